@@ -1,0 +1,110 @@
+#pragma once
+
+// The narrow interfaces through which the platform services reach real or simulated
+// devices. Host implementations live in platform/host, simulated ones in platform/sim;
+// only main.cpp and test fixtures choose between them.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+#include "platform/fast_tick.h"
+#include "platform/key_press.h"
+
+namespace tonwick {
+
+class ScreenModel;
+
+// Presents the screen model to the user.
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Shows the model as it stands now; called after every printing or screen call.
+  virtual void present(const ScreenModel& screen) = 0;
+  virtual void beep() = 0;
+};
+
+// Key presses as they arrive, never waiting.
+class KeyInput {
+ public:
+  virtual ~KeyInput() = default;
+  // The oldest key press not yet taken, or nothing. May throw TerminationRequested when
+  // the process has been asked to end (SIGTERM, SIGHUP).
+  virtual std::optional<KeyPress> readKey() = 0;
+};
+
+struct TimeOfDay {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  int hundredths = 0;
+};
+
+// Monotonic time, the time of day, and the one waiting primitive of the program.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Nanos now() = 0;
+  virtual TimeOfDay timeOfDay() = 0;
+  // Blocks until the deadline, or earlier when input, a key-line change or a wake()
+  // arrives. Never spins; callers re-check their condition after it returns.
+  virtual void waitUntil(Nanos deadline) = 0;
+  // Ends a waitUntil early; may be called from any thread.
+  virtual void wake() = 0;
+};
+
+// One tone on the tone timeline, in whole fast ticks from the timeline's start.
+struct ScheduledTone {
+  int frequencyHz = 0;
+  FastTicks startTick = 0;
+  FastTicks lengthTicks = 0;
+
+  FastTicks endTick() const { return startTick + lengthTicks; }
+  bool operator==(const ScheduledTone&) const = default;
+};
+
+// Sounds the tone timeline.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // Where the sound heard at this moment stands on the tone timeline.
+  virtual Nanos timelineNow() = 0;
+  // The first fast tick the output can still render in time; a tone started from
+  // silence begins no earlier.
+  virtual FastTicks earliestStartTick() = 0;
+  // Appends a tone; tones arrive in timeline order and back to back.
+  virtual void play(const ScheduledTone& tone) = 0;
+  // Silences everything from the given tick on, dropping tones that start later.
+  virtual void cutFrom(FastTicks tick) = 0;
+};
+
+// Why a file could not be opened.
+enum class FileOpenError {
+  NotFound,
+  PathNotFound,
+  PermissionDenied,
+  AccessError,
+  BadFileName,
+  BadFileNameOrNumber,
+};
+
+// The bytes of an open file, read in order.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills up to buffer.size() bytes and answers how many; 0 at the end of the file.
+  // A failing device raises the fatal "Device I/O error".
+  virtual std::size_t read(std::span<std::uint8_t> buffer) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual std::variant<std::unique_ptr<ByteSource>, FileOpenError> openForReading(
+      const std::string& name) = 0;
+};
+
+}  // namespace tonwick

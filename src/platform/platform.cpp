@@ -1,0 +1,13 @@
+#include "platform/platform.h"
+
+namespace tonwick {
+
+Platform::Platform(const Devices& devices)
+    : keyboard(*devices.keys, *devices.clock),
+      tone(*devices.clock, *devices.audio, keyboard),
+      console(keyboard, *devices.display, tone),
+      files(*devices.files, keyboard),
+      clock(*devices.clock, keyboard),
+      random(keyboard) {}
+
+}  // namespace tonwick

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/clock_service.h"
+#include "platform/console.h"
+#include "platform/devices.h"
+#include "platform/keyboard.h"
+#include "platform/random_service.h"
+#include "platform/text_files.h"
+#include "platform/tone_service.h"
+
+namespace tonwick {
+
+// The devices a platform runs on. main.cpp fills it with host backends, test fixtures
+// with simulated ones.
+struct Devices {
+  Display* display = nullptr;
+  KeyInput* keys = nullptr;
+  Clock* clock = nullptr;
+  AudioOutput* audio = nullptr;
+  FileSystem* files = nullptr;
+};
+
+// The services the program talks to, built on one set of devices.
+class Platform {
+ public:
+  explicit Platform(const Devices& devices);
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  Keyboard keyboard;
+  ToneService tone;
+  Console console;
+  TextFiles files;
+  ClockService clock;
+  RandomService random;
+};
+
+}  // namespace tonwick

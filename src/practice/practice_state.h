@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace tonwick {
+
+// One record for the whole run of the program: the source of the run, set by the mode
+// dialogue, and the counters and picks of the practice loop and the group pickers.
+struct PracticeState {
+  std::string sourceName;
+  int randomSource = 0;
+  int stringSource = 0;
+  int repeatTwice = 0;
+  int avoidRepeat = 0;
+  std::string pickString;
+  float pickCount = 0;
+  float setSize = 0;
+  int groupChars = 0;
+  int groupsOnLine = 0;
+  int lastPick = 0;
+  int lastDoubledPick = 0;
+  float startTime = 0;
+  int currentIndex = 0;
+  std::string currentChar;
+  int copyRow = 16;
+  int copyColumn = 1;
+  int copyCount = 1;
+  int lastKeyWasBackspace = 0;
+};
+
+}  // namespace tonwick

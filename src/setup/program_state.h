@@ -1,0 +1,24 @@
+#pragma once
+
+#include "alphabet/symbol_table.h"
+#include "platform/platform.h"
+#include "practice/practice_state.h"
+#include "sender/timing_plan.h"
+#include "setup/element_weights.h"
+#include "setup/trainer_settings.h"
+
+namespace tonwick {
+
+// The program's state: its records and the platform it runs on.
+struct ProgramState {
+  explicit ProgramState(Platform& platform) : platform(platform) {}
+
+  Platform& platform;
+  TrainerSettings settings;
+  ElementWeights weights;
+  SymbolTable symbols;
+  TimingPlan plan;
+  PracticeState practice;
+};
+
+}  // namespace tonwick
