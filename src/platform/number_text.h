@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tonwick {
+
+// A decimal number read from text the way typed answers and file number items are read:
+// blanks, tabs, line feeds and carriage returns anywhere are skipped; an optional sign,
+// digits with at most one point, an optional exponent with E or D in either case, an
+// optional sign and digits. Reading stops at the first character that cannot continue
+// the number; text without digits gives 0.
+struct DecimalReading {
+  double value = 0;
+  // Characters of the text taken by the number (skipped blanks included).
+  std::size_t consumed = 0;
+  bool hasFraction = false;  // a point or a negative exponent was read
+};
+
+DecimalReading readDecimal(std::string_view text);
+
+}  // namespace tonwick
