@@ -110,3 +110,24 @@ std::string Keyboard::waitForKey() {
 }
 
 }  // namespace tonwick
+
+namespace tonwick {
+
+void Keyboard::waitForFreshPress(Nanos pause) {
+  // Whatever is typed until the pause ends, armed keys and a Ctrl-Break among them, is
+  // not the answer to the closing prompt.
+  const Nanos end = clock_.now() + pause;
+  for (;;) {
+    while (input_.readKey()) {
+    }
+    if (clock_.now() >= end) break;
+    clock_.waitUntil(end);
+  }
+  buffer_.clear();
+  for (;;) {
+    if (input_.readKey()) return;
+    clock_.waitUntil(clock_.now() + KEY_WAIT_SLICE);
+  }
+}
+
+}  // namespace tonwick

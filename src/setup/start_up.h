@@ -1,1 +1,11 @@
 #pragma once
+
+#include "setup/program_state.h"
+
+namespace tonwick {
+
+// Runs once when the program starts: the banner, the speed adjust and colour questions,
+// the element weights, the symbol table and the start values of the other settings.
+void startUp(ProgramState& state);
+
+}  // namespace tonwick

@@ -1,0 +1,77 @@
+#include "setup/command_line.h"
+
+#include <charconv>
+
+namespace tonwick {
+namespace {
+
+bool parseVolume(const std::string& text, int& volume) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 100) return false;
+  volume = value;
+  return true;
+}
+
+}  // namespace
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLineResult result;
+  CommandLine& options = result.options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= arguments.size()) {
+        result.error = "option " + argument + " needs a value";
+        return false;
+      }
+      into = arguments[++i];
+      return true;
+    };
+    if (argument == "--help" || argument == "-h") {
+      options.showHelp = true;
+    } else if (argument == "--version") {
+      options.showVersion = true;
+    } else if (argument == "--list-audio-devices") {
+      options.listAudioDevices = true;
+    } else if (argument == "--no-sound") {
+      options.noSound = true;
+    } else if (argument == "--record") {
+      if (!value(options.recordPath)) return result;
+    } else if (argument == "--audio-device") {
+      if (!value(options.audioDevice)) return result;
+    } else if (argument == "--key-port1") {
+      if (!value(options.keyPort1Device)) return result;
+    } else if (argument == "--key-port2") {
+      if (!value(options.keyPort2Device)) return result;
+    } else if (argument == "--volume") {
+      std::string text;
+      if (!value(text)) return result;
+      if (!parseVolume(text, options.volumePercent)) {
+        result.error = "--volume takes a whole number from 0 to 100, not '" + text + "'";
+        return result;
+      }
+    } else {
+      result.error = "unknown option '" + argument + "' (try --help)";
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string usageText() {
+  return "Usage: tonwick [options]\n"
+         "A Morse code trainer for the terminal. Run it in the folder that holds TW-ELE.DTA.\n"
+         "\n"
+         "  --help                 show this help and end\n"
+         "  --version              show the version and end\n"
+         "  --record FILE          also write everything played to FILE (.wav, .flac or .ogg)\n"
+         "  --no-sound             keep the timing, play nothing\n"
+         "  --audio-device NAME    play on the output device whose name contains NAME\n"
+         "  --list-audio-devices   list the output devices and end\n"
+         "  --volume 0-100         loudness of the tone (default 80)\n"
+         "  --key-port1 DEV        serial device of key port 1 (default /dev/ttyS0)\n"
+         "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n";
+}
+
+}  // namespace tonwick

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tonwick {
+
+// The options of the command line; with none the program does the whole job.
+struct CommandLine {
+  bool showHelp = false;
+  bool showVersion = false;
+  bool listAudioDevices = false;
+  bool noSound = false;
+  std::string recordPath;
+  std::string audioDevice;
+  int volumePercent = 80;
+  std::string keyPort1Device = "/dev/ttyS0";
+  std::string keyPort2Device = "/dev/ttyS1";
+};
+
+struct CommandLineResult {
+  CommandLine options;
+  std::string error;  // empty when the arguments were understood
+};
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
+
+// The text --help prints.
+std::string usageText();
+
+}  // namespace tonwick

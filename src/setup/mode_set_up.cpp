@@ -1,0 +1,150 @@
+#include "setup/mode_set_up.h"
+
+#include <string>
+
+#include "alphabet/character_sets.h"
+#include "setup/main_menu.h"
+#include "setup/prompts.h"
+
+namespace tonwick {
+namespace {
+
+constexpr float HIGHEST_WPM = 50;
+// A speed must stay positive for the timing model; below 1 wpm nothing useful is sent.
+constexpr float LOWEST_WPM = 1;
+
+constexpr const char* CHARACTER_SET_LINES[] = {
+    "  1  Letters  A-Z only",
+    "  2  Numbers  0-9 added",
+    "  3  Punctuations  . , ? / added",
+    "  4  Prosigns  BT AR SK added",
+    "  5  Prosigns  CT AS HH KN BK SN added (not in FCC test)",
+    "  6  Everything  Punctuation and Diacritical added",
+};
+
+void printLine(Console& console, std::string_view text) { console.printText(text, true); }
+
+void seedFromTimeOfDay(Platform& platform) {
+  platform.random.seedRandom(platform.clock.secondsOfTimeOfDay());
+}
+
+bool isYes(const std::string& answer) { return answer == "y" || answer == "Y"; }
+
+void askUserString(ProgramState& state) {
+  Console& console = state.platform.console;
+  PracticeState& practice = state.practice;
+  printLine(console, "");
+  console.printText("Enter user string");
+  promptText(console, state.settings.userString);
+  practice.pickString = state.settings.userString;
+  practice.stringSource = 1;
+  practice.pickCount = static_cast<float>(practice.pickString.size());
+  printLine(console, "");
+  console.printText("Repeat characters twice (y/N)");
+  promptText(console, state.settings.repeatAnswer);
+  practice.repeatTwice = 0;
+  practice.avoidRepeat = 1;
+  if (isYes(state.settings.repeatAnswer)) {
+    practice.repeatTwice = 1;
+    practice.avoidRepeat = 0;
+  }
+}
+
+void askKochCount(ProgramState& state) {
+  Console& console = state.platform.console;
+  PracticeState& practice = state.practice;
+  printLine(console, "");
+  do {
+    printLine(console, std::string("Koch = ") + KOCH_ORDER);
+    printLine(console, "        000000001111111111222222222233333333334444");
+    printLine(console, "        234567890123456789012345678901234567890123");
+    printLine(console, "");
+    console.printText("Enter number of Koch characters (2-43)");
+    promptNumber(console, state.settings.kochCount);
+  } while (!isMenuAnswer(state.settings.kochCount, 2, 43));
+  practice.pickString = std::string(KOCH_ORDER).substr(0, static_cast<std::size_t>(state.settings.kochCount));
+  printLine(console, "Characters = " + practice.pickString);
+  practice.stringSource = 1;
+  practice.pickCount = state.settings.kochCount;
+}
+
+void askCharacterSet(ProgramState& state) {
+  Console& console = state.platform.console;
+  printLine(console, "");
+  for (const char* line : CHARACTER_SET_LINES) printLine(console, line);
+  do {
+    console.printText("Enter menu number (1-6)");
+    promptNumber(console, state.settings.characterSetChoice);
+  } while (!isMenuAnswer(state.settings.characterSetChoice, 1, 6));
+  state.practice.setSize =
+      static_cast<float>(CHARACTER_SET_SIZES[static_cast<std::size_t>(state.settings.characterSetChoice) - 1]);
+}
+
+void askSpeeds(ProgramState& state) {
+  Console& console = state.platform.console;
+  TrainerSettings& settings = state.settings;
+  printLine(console, "");
+  printLine(console, " (50 wpm maximum)");
+  printLine(console, "");
+  console.printText("Overall wpm ");
+  promptNumber(console, settings.overallWpm);
+  if (settings.overallWpm > HIGHEST_WPM) settings.overallWpm = HIGHEST_WPM;
+  if (!(settings.overallWpm >= LOWEST_WPM)) settings.overallWpm = LOWEST_WPM;
+  printLine(console, "");
+  console.printText("Character wpm ");
+  promptNumber(console, settings.characterWpm);
+  if (settings.characterWpm > HIGHEST_WPM) settings.characterWpm = HIGHEST_WPM;
+  if (!(settings.characterWpm >= LOWEST_WPM)) settings.characterWpm = LOWEST_WPM;
+  if (settings.characterWpm < settings.overallWpm) settings.characterWpm = settings.overallWpm;
+}
+
+}  // namespace
+
+ModeOutcome setUpMode(ProgramState& state) {
+  Platform& platform = state.platform;
+  PracticeState& practice = state.practice;
+  const int choice = static_cast<int>(state.settings.menuChoice);
+
+  switch (choice) {
+    case 1:
+      practice.sourceName = "random";
+      break;
+    case 2:
+      practice.sourceName = "user";
+      seedFromTimeOfDay(platform);
+      break;
+    case 3:
+      practice.sourceName = "con";
+      break;
+    case 4:
+      printLine(platform.console, "");
+      platform.console.printText("Enter file name ");
+      promptText(platform.console, state.settings.practiceFileName);
+      practice.sourceName = state.settings.practiceFileName;
+      break;
+    case 5:
+      practice.sourceName = "user";
+      seedFromTimeOfDay(platform);
+      break;
+    case 6:
+      return ModeOutcome::HandKey;
+    default:
+      return ModeOutcome::EndOfProgram;
+  }
+
+  practice.randomSource = practice.sourceName == "random" ? 1 : 0;
+  if (practice.randomSource == 1) seedFromTimeOfDay(platform);
+  practice.avoidRepeat = 1;
+  practice.repeatTwice = 0;
+  practice.stringSource = 0;
+
+  if (choice == 2) askUserString(state);
+  if (choice == 5) askKochCount(state);
+  if (practice.randomSource == 1) askCharacterSet(state);
+  if (practice.stringSource == 0 && practice.randomSource == 0) platform.files.openTextFile(practice.sourceName, 1);
+
+  askSpeeds(state);
+  return ModeOutcome::Practice;
+}
+
+}  // namespace tonwick

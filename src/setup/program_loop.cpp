@@ -1,0 +1,42 @@
+#include "setup/program_loop.h"
+
+#include "platform/fatal_report.h"
+#include "setup/main_menu.h"
+#include "setup/mode_set_up.h"
+#include "setup/start_up.h"
+
+namespace tonwick {
+namespace {
+
+constexpr int EXIT_AFTER_FAULT = 1;
+
+void runMenuLoop(ProgramState& state) {
+  startUp(state);
+  for (;;) {
+    restartAtMenu(state);
+    if (setUpMode(state) == ModeOutcome::EndOfProgram) return;
+  }
+}
+
+}  // namespace
+
+int runProgram(ProgramState& state) {
+  Platform& platform = state.platform;
+  try {
+    try {
+      runMenuLoop(state);
+      platform.files.closeAll();
+      platform.tone.silence();
+      return 0;
+    } catch (const FatalError& error) {
+      reportFatal(platform, error);
+    } catch (const BreakRequested&) {
+      reportBreak(platform);
+    }
+  } catch (const BreakRequested&) {
+    // A second Ctrl-Break during the closing prompt only ends it sooner.
+  }
+  return EXIT_AFTER_FAULT;
+}
+
+}  // namespace tonwick

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "setup/program_state.h"
+
+namespace tonwick {
+
+// The whole program on a platform: start-up once, then restart point, menu, mode dialogue
+// and one run, over and over. Answers the exit status: 0 after "End program", 1 after a
+// fatal error or Ctrl-Break (once the closing prompt has had its key).
+int runProgram(ProgramState& state);
+
+}  // namespace tonwick

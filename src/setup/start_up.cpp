@@ -1,0 +1,54 @@
+#include "setup/start_up.h"
+
+#include "alphabet/symbol_table_builder.h"
+#include "setup/element_weights_file.h"
+#include "setup/prompts.h"
+
+namespace tonwick {
+namespace {
+
+// The timing model needs a positive factor, and a factor above 10 would send slower than
+// any speed the dialogue offers; such answers ask again.
+constexpr float LARGEST_SPEED_ADJUST = 10;
+
+void printLine(Console& console, std::string_view text) { console.printText(text, true); }
+
+}  // namespace
+
+void startUp(ProgramState& state) {
+  Console& console = state.platform.console;
+  TrainerSettings& settings = state.settings;
+
+  console.clearWindow();
+  console.hideKeyLabels();
+  printLine(console, "");
+  printLine(console, "   Tonwick v4.6");
+  printLine(console, "   26 April 2004");
+  printLine(console, "");
+  printLine(console, "   Press 'ENTER' key to enter [ ] bracketed defaults");
+  printLine(console, "   Press 'Esc' key to go back to main menu");
+  printLine(console, "");
+
+  settings.speedAdjust = 1;
+  printLine(console, "   ( 1.00 for PARIS code standard )");
+  printLine(console, "   ( 0.84 for CODEZ or CODEX, 16% faster )");
+  do {
+    console.printText("Cw speed adjust");
+    promptNumber(console, settings.speedAdjust);
+  } while (!(settings.speedAdjust > 0 && settings.speedAdjust <= LARGEST_SPEED_ADJUST));
+
+  settings.colourAnswer = "Y";
+  printLine(console, "");
+  console.printText("Do you have a color monitor (y/N)");
+  promptText(console, settings.colourAnswer);
+  if (!settings.colourAnswer.empty() && (settings.colourAnswer[0] == 'Y' || settings.colourAnswer[0] == 'y')) {
+    console.setColours(7, 1);
+    console.clearWindow();
+  }
+
+  loadElementWeights(state.platform.files, state.weights);
+  buildSymbolTable(state.symbols);
+  defaultSettings(state.settings);
+}
+
+}  // namespace tonwick

@@ -1,0 +1,53 @@
+#include "support/sim_rig.h"
+
+namespace tonwick::testing {
+
+SimRig::SimRig() : platform(Devices{&display, &keys, &clock, &audio, &files}) {
+  files.addFile("TW-ELE.DTA", std::string(STANDARD_WEIGHTS));
+}
+
+void SimRig::answer(std::string_view text, Nanos after) {
+  keys.type(text.substr(0, 1), after);
+  if (text.size() > 1) keys.type(text.substr(1));
+  keys.type("\r");
+}
+
+void SimRig::enter(int times) {
+  for (int i = 0; i < times; ++i) keys.type("\r", 10 * MS);
+}
+
+void SimRig::press(KeyPress key, Nanos after) { keys.press(std::move(key), after); }
+
+SimRig::Outcome SimRig::run() {
+  Outcome outcome;
+  try {
+    outcome.exitStatus = runProgram(state);
+  } catch (const SimulationIdle&) {
+    outcome.idle = true;
+  } catch (const SimulationStopped&) {
+    outcome.stopped = true;
+  }
+  return outcome;
+}
+
+std::vector<std::string> SimRig::rows() const {
+  std::vector<std::string> result;
+  for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    std::string text = platform.console.screen().rowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    result.push_back(text);
+  }
+  return result;
+}
+
+std::string SimRig::rowsText(int first, int last) const {
+  const std::vector<std::string> all = rows();
+  std::string text;
+  for (int row = first; row <= last; ++row) {
+    text += all[static_cast<std::size_t>(row - 1)];
+    if (row < last) text += '\n';
+  }
+  return text;
+}
+
+}  // namespace tonwick::testing
