@@ -73,3 +73,32 @@ TEST(FatalEnd, CodeAddressIsStableAndWellFormed) {
 
 }  // namespace
 }  // namespace tonwick::testing
+
+namespace tonwick::testing {
+namespace {
+
+TEST(FatalEnd, MissingWeightsFileStopsBeforeTheMenu) {
+  SimRig rig;
+  rig.files.failOpen("TW-ELE.DTA", FileOpenError::NotFound);
+  rig.enter(2);
+  rig.keys.type("q", 2 * SECOND);
+  const auto outcome = rig.run();
+  ASSERT_TRUE(outcome.exitStatus.has_value());
+  EXPECT_EQ(*outcome.exitStatus, 1);
+  const auto rows = rig.rows();
+  for (const std::string& row : rows) EXPECT_EQ(row.find("Random"), std::string::npos) << "no menu";
+  const int errorRow = findErrorRow(rows, "File not found");
+  ASSERT_GE(errorRow, 0) << rig.rowsText(1, 25);
+  EXPECT_EQ(rows[static_cast<std::size_t>(errorRow) + 2], "Hit any key to return to system");
+}
+
+TEST(FatalEnd, ShortWeightsFileIsInputPastEndOfFile) {
+  SimRig rig;
+  rig.files.addFile("TW-ELE.DTA", "1,3\r\n1,3,7\r\n");
+  rig.enter(2);
+  rig.run();
+  EXPECT_GE(findErrorRow(rig.rows(), "Input past end of file"), 0) << rig.rowsText(1, 25);
+}
+
+}  // namespace
+}  // namespace tonwick::testing
