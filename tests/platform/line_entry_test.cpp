@@ -121,6 +121,19 @@ TEST_F(LineEntryTest, LineTallerThanItsWindowStaysInsideIt) {
   EXPECT_EQ(rig.row(6), "");
 }
 
+TEST_F(LineEntryTest, LineOnRow25OutsideTheWindowKeepsToThatRow) {
+  rig.console.printText("above", true);
+  rig.console.moveCursor(25, 1);
+  rig.keys.type(std::string(100, 'q') + "\r", MS);
+  const std::size_t framesBefore = rig.display.frames.size();
+  EXPECT_EQ(rig.console.readLine(ACCEPT_ALL), std::string(100, 'q'));
+  EXPECT_EQ(rig.row(25), "? " + std::string(78, 'q')) << "row 25 does not scroll; the rest is not shown";
+  for (std::size_t i = framesBefore; i + 1 < rig.display.frames.size(); ++i) {
+    EXPECT_EQ(rig.display.frames[i].printingPosition().row, 25);
+  }
+  EXPECT_EQ(rig.row(1), "") << "the line end after the answer scrolls the window";
+}
+
 TEST_F(LineEntryTest, AnswerFillingTheRowEndsWithOneLineEnd) {
   rig.keys.type(std::string(78, 'x') + "\r", MS);
   rig.console.readLine(ACCEPT_ALL);
