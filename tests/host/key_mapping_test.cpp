@@ -98,7 +98,7 @@ TEST(KeyMapping, TypedCharactersBecomePcKeyTexts) {
   }
 }
 
-TEST(KeyMapping, XtermSequencesCoverEveryModifiedFunctionKeyOnce) {
+TEST(KeyMapping, KeySequencesCoverEveryModifiedFunctionKeyOnce) {
   const auto sequences = xtermKeySequences();
   std::set<std::string> seen;
   std::set<int> functionKeys;

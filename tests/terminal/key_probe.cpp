@@ -1,5 +1,5 @@
-// The key probe: opens the terminal as the program does and lists every key press as the
-// bytes of its key text ("0,59 F1" for F1), so the terminal tests can check what each key
+// The key probe: opens the terminal as the program does and lists every key press, counted,
+// as the bytes of its key text ("key 3: 0,59 F1" for F1 as the third key), so the terminal tests can check what each key
 // becomes. q ends it, Ctrl-C (a Ctrl-Break) ends it too, and A aborts, to check that a
 // crash leaves the terminal usable.
 
@@ -51,13 +51,14 @@ int runProbe() {
   // Arrows and a-umlaut, the glyphs the program needs from code page 437.
   printLine(screen, "glyphs: \x18\x19\x84");
   terminal.present(screen);
+  int keysRead = 0;
   while (true) {
     const auto press = terminal.readKey();
     if (!press) {
       clock.waitUntil(clock.now() + IDLE_WAIT);
       continue;
     }
-    printLine(screen, "key: " + describe(*press));
+    printLine(screen, "key " + std::to_string(++keysRead) + ": " + describe(*press));
     terminal.present(screen);
     if (press->ctrlBreak) return EXIT_AFTER_BREAK;
     if (press->text == "q") return EXIT_SUCCESS;

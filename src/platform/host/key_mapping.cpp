@@ -137,6 +137,11 @@ std::vector<KeySequence> xtermKeySequences() {
       sequences.push_back({"", sequence, KEY_F(cursesNumber)});
     }
   }
+  // Home and End as the VT220 family, rxvt and xterm send them: a TERM that names another
+  // terminal than the one in use (xterm-256color inside tmux) still finds them.
+  for (const char* home : {"\033[1~", "\033[7~", "\033[H", "\033OH"})
+    sequences.push_back({"", home, KEY_HOME});
+  for (const char* end : {"\033[4~", "\033[8~", "\033[F", "\033OF"}) sequences.push_back({"", end, KEY_END});
   sequences.push_back({"kLFT5", "\033[1;5D", CTRL_LEFT_KEY_CODE});
   sequences.push_back({"kRIT5", "\033[1;5C", CTRL_RIGHT_KEY_CODE});
   sequences.push_back({"kHOM5", "\033[1;5H", CTRL_HOME_KEY_CODE});

@@ -36,8 +36,8 @@ struct KeySequence {
   int keyCode = 0;
 };
 
-// Shift, Ctrl, Ctrl-Shift and Alt with F1-F12 (as KEY_F(13) to KEY_F(60)), and Ctrl
-// with Left, Right, Home and End.
+// Shift, Ctrl, Ctrl-Shift and Alt with F1-F12 (as KEY_F(13) to KEY_F(60)), the usual
+// forms of Home and End, and Ctrl with Left, Right, Home and End.
 std::vector<KeySequence> xtermKeySequences();
 
 }  // namespace tonwick
