@@ -50,7 +50,8 @@ CONF
   wait_for_text 'shell>' || fail "the shell in tmux did not start"
 }
 
-pane_text() { tmux_cmd capture-pane -p -t probe; }
+# Wrapped lines are joined, so a message longer than the pane is found whole.
+pane_text() { tmux_cmd capture-pane -p -J -t probe; }
 
 # wait_for_text TEXT [SECONDS]: until a line of the pane holds TEXT.
 wait_for_text() {
