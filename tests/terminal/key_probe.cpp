@@ -1,7 +1,7 @@
 // The key probe: opens the terminal as the program does and lists every key press, counted,
-// as the bytes of its key text ("key 3: 0,59 F1" for F1 as the third key), so the terminal tests can check what each key
-// becomes. q ends it, Ctrl-C (a Ctrl-Break) ends it too, and A aborts, to check that a
-// crash leaves the terminal usable.
+// as the bytes of its key text ("key 3: 0,59 F1" for F1 as the third key), so the terminal tests can check
+// what each key becomes. q ends it, Ctrl-C (a Ctrl-Break) ends it too, and A aborts, to check that a crash
+// leaves the terminal usable.
 
 #include <unistd.h>
 
@@ -24,8 +24,12 @@ constexpr int EXIT_AFTER_BREAK = 2;
 constexpr int EXIT_AFTER_SIGNAL_BASE = 128;
 constexpr tonwick::Nanos IDLE_WAIT = 1'000'000'000;
 
-void printLine(ScreenModel& screen, const std::string& text) {
+void printText(ScreenModel& screen, const std::string& text) {
   for (const char character : text) screen.writeCharacter(static_cast<std::uint8_t>(character));
+}
+
+void printLine(ScreenModel& screen, const std::string& text) {
+  printText(screen, text);
   screen.endLine();
 }
 
@@ -50,6 +54,14 @@ int runProbe() {
   printLine(screen, "tonwick key probe: q ends, A aborts");
   // Arrows and a-umlaut, the glyphs the program needs from code page 437.
   printLine(screen, "glyphs: \x18\x19\x84");
+  // Yellow on blue, then blinking black on light grey.
+  printText(screen, "colours: ");
+  screen.setColours(14, 1);
+  printText(screen, "YB");
+  screen.setColours(16, 7);
+  printText(screen, "K");
+  screen.setColours(7, 0);
+  screen.endLine();
   terminal.present(screen);
   int keysRead = 0;
   while (true) {

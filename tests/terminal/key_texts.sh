@@ -19,6 +19,18 @@ KEYS=(
 # Typed UTF-8 letters arrive as their code page 437 codes.
 LETTERS=(ä "132" é "130" Ö "153")
 
+# The probe's colour row: YB in yellow (VGA 14) on blue, K blinking black on light grey.
+# Yellow is bright yellow (93) with sixteen colours, bold brown (1, 33) with eight.
+check_colours() {
+  local row
+  row=$(tmux_cmd capture-pane -p -e -t probe | grep -F 'colours: ')
+  local bright='(\[93m|;93m)' dim='\[1m.*\[33m'
+  local yellow=$bright
+  [[ $(tput -T "$1" colors) -lt 16 ]] && yellow=$dim
+  [[ "$row" =~ $yellow.*\[44mYB ]] || fail "$1: yellow on blue not drawn as such: $(cat -v <<<"$row")"
+  [[ "$row" =~ \[(0;)?5m.*\[30m.*\[47mK ]] || fail "$1: blinking black on grey not drawn: $(cat -v <<<"$row")"
+}
+
 check_term() {
   local term=$1
   if ! infocmp "$term" >/dev/null 2>&1; then
@@ -28,6 +40,7 @@ check_term() {
   start_tmux 80 25 "$term"
   run_probe
   pane_text | grep -qF 'glyphs: ↑↓ä' || fail "$term: code page 437 glyphs 24, 25, 132 not shown as ↑↓ä"
+  check_colours "$term"
 
   local count=0
   for ((k = 0; k < ${#KEYS[@]}; k += 2)); do
@@ -59,3 +72,4 @@ check_term() {
 check_term screen-256color  # lacks the modified function keys: they are taught to curses
 check_term tmux-256color
 check_term xterm-256color
+check_term xterm  # eight colours: bright as bold

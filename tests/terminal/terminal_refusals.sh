@@ -33,6 +33,13 @@ tmux_cmd send-keys -t probe q
 expect_exit 0
 expect_sane_terminal
 echo "shrink and grow: notice shown, screen redrawn in full"
+
+type_line "clear; TERM=dumb '$PROBE'; echo probe-exit=\$?"
+expect_exit 1
+pane_text | grep -qF 'Cannot use this terminal: type "dumb" cannot place the cursor' ||
+  fail "a terminal without cursor addressing was not refused clearly"
+expect_sane_terminal
+echo "TERM=dumb: refused with the message"
 stop_tmux
 
 message=$("$PROBE" </dev/null 2>&1 >/dev/null)

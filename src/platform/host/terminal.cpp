@@ -104,10 +104,19 @@ void Terminal::startScreen() {
                              (terminalType != nullptr ? terminalType : "") + "\"");
   }
   // The kernel may not have known the size; curses has found it out by now.
-  if (const TerminalSize size{COLS, LINES}; !fits(size)) {
+  const TerminalSize size{COLS, LINES};
+  std::string refusal;
+  if (!fits(size)) refusal = tooSmallMessage(size);
+  // Without cursor addressing (TERM=dumb) curses can only scroll text past.
+  if (capability("cup").empty()) {
+    refusal = std::string("Cannot use this terminal: type \"") +
+              (terminalType != nullptr ? terminalType : "") + "\" cannot place the cursor";
+  }
+  if (!refusal.empty()) {
     endwin();
     delscreen(screen_);
-    throw std::runtime_error(tooSmallMessage(size));
+    screen_ = nullptr;
+    throw std::runtime_error(refusal);
   }
   signals_->setRestoreSequence(restoreSequence());
 
@@ -120,16 +129,17 @@ void Terminal::startScreen() {
   set_escdelay(ESCAPE_DELAY_MS);
   teachKeySequences();
 
-  colourDepth_ = colourDepthOfTerminal();
-  if (colourDepth_ != ColourDepth::None) {
+  if (has_colors()) {
+    // Before it, curses does not know how many colours and pairs there are.
     start_color();
     // Pair 0 stays the terminal's default colours, which the screen's light grey on
     // black stands for (see colourPairs()).
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (const ColourPair& pair : colourPairs(colourDepth_)) {
-      init_pair(static_cast<short>(pair.pair), static_cast<short>(pair.foreground),
-                static_cast<short>(pair.background));
-    }
+  }
+  colourDepth_ = colourDepthOfTerminal();
+  for (const ColourPair& pair : colourPairs(colourDepth_)) {
+    init_pair(static_cast<short>(pair.pair), static_cast<short>(pair.foreground),
+              static_cast<short>(pair.background));
   }
   curs_set(CURSOR_HIDDEN);
   cursorVisibility_ = CURSOR_HIDDEN;
