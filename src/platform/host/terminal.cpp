@@ -132,8 +132,7 @@ void Terminal::startScreen() {
   if (has_colors()) {
     // Before it, curses does not know how many colours and pairs there are.
     start_color();
-    // Pair 0 stays the terminal's default colours, which the screen's light grey on
-    // black stands for (see colourPairs()).
+    // Pair 0 is light grey on black, the screen's ordinary colours (see colourPairs()).
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
   }
   colourDepth_ = colourDepthOfTerminal();
