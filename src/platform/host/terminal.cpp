@@ -1,5 +1,7 @@
 #include "platform/host/terminal.h"
 
+#include "platform/host/cursor_style.h"
+
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@ namespace {
 constexpr int ESCAPE_DELAY_MS = 25;
 constexpr int CURSOR_HIDDEN = 0;
 constexpr int CURSOR_NORMAL = 1;
+constexpr int CURSOR_BLOCK = 2;
 
 struct TerminalSize {
   int columns = 0;
@@ -194,7 +197,10 @@ void Terminal::drawModel(const ScreenModel& screen) {
   }
   // The pending-wrap column 81 shows on column 80.
   const PrintingPosition position = screen.printingPosition();
-  const int visibility = screen.cursorShown() ? CURSOR_NORMAL : CURSOR_HIDDEN;
+  const CursorStyle style = cursorStyleOf(screen);
+  const int visibility = style == CursorStyle::Hidden  ? CURSOR_HIDDEN
+                         : style == CursorStyle::Block ? CURSOR_BLOCK
+                                                       : CURSOR_NORMAL;
   if (visibility != cursorVisibility_) {
     curs_set(visibility);
     cursorVisibility_ = visibility;
