@@ -18,11 +18,11 @@ std::string moduleOf(std::string_view fileName) {
 }  // namespace
 
 FatalError::FatalError(std::string message, std::source_location where)
-    : std::runtime_error(message), message_(std::move(message)), line_(where.line()),
+    : std::runtime_error(message),
+      message_(std::move(message)),
+      line_(where.line()),
       module_(moduleOf(where.file_name())) {}
 
-void raiseFatal(const std::string& message, std::source_location where) {
-  throw FatalError(message, where);
-}
+void raiseFatal(const std::string& message, std::source_location where) { throw FatalError(message, where); }
 
 }  // namespace tonwick
