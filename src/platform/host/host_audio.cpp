@@ -1,6 +1,6 @@
 #include "platform/host/host_audio.h"
 
-#include <iomanip>
+#include <cmath>
 #include <ostream>
 
 #include "platform/host/portaudio_output.h"
@@ -38,8 +38,8 @@ void listAudioDevices(std::ostream& out) {
       if (info == nullptr || info->maxOutputChannels < 1) continue;
       const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
       out << (i == defaultOutput ? "* " : "  ") << info->name << "  (" << (api ? api->name : "?") << ", "
-          << info->defaultSampleRate << " Hz, " << std::fixed << std::setprecision(1)
-          << info->defaultLowOutputLatency * 1000.0 << " ms)" << std::defaultfloat << '\n';
+          << static_cast<long>(info->defaultSampleRate) << " Hz, low latency "
+          << static_cast<long>(std::lround(info->defaultLowOutputLatency * 1000.0)) << " ms)\n";
       any = true;
     }
     if (!any) out << "no sound output devices\n";

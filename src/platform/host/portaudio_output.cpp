@@ -9,7 +9,7 @@ namespace {
 
 // Small buffers keep the render-ahead short: a tone started from silence and a cut are
 // heard at most a buffer and an edge after the request.
-constexpr unsigned long FRAMES_PER_BUFFER = 128;
+constexpr unsigned long FRAMES_PER_BUFFER = 256;
 // The rate asked for first; any rate works, this one suits every common device.
 constexpr double PREFERRED_SAMPLE_RATE_HZ = 48000.0;
 
