@@ -101,7 +101,7 @@ TEST_F(ToneServiceTest, TheSilentFrequencyTakesItsFullTimeAndTheNextRequestWaits
   tone.requestTone(750, 1);
   EXPECT_EQ(nowTick(), 66);  // the silence began at 1 and lasts 66 ticks
   EXPECT_EQ(audio.tones().front(), (ScheduledTone{SILENT_HZ, 1, 66}));
-  EXPECT_TRUE(audio.audibleTones().size() == 2u);
+  EXPECT_EQ(audio.audibleTones().size(), 2u);
 }
 
 TEST_F(ToneServiceTest, AnArmedKeyPressedThreeTimesWhileARequestWaitsRunsItsHandlerOnceAfterItReturns) {
