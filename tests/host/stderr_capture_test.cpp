@@ -19,7 +19,8 @@ class StderrCaptureTest : public ::testing::Test {
   void SetUp() override {
     std::fflush(stderr);
     realStderr_ = dup(STDERR_FILENO);
-    path_ = ::testing::TempDir() + "stderr_capture_test.txt";
+    // One file per process: CTest runs the cases of this suite side by side.
+    path_ = ::testing::TempDir() + "stderr_capture_test." + std::to_string(getpid()) + ".txt";
     const int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(file, 0);
     dup2(file, STDERR_FILENO);
