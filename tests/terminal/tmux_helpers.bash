@@ -43,7 +43,7 @@ set -g status off
 set -g default-terminal $term
 set -g escape-time 0
 CONF
-  trap stop_tmux EXIT
+  trap 'stop_tmux; remove_data_copy' EXIT
   tmux_cmd new-session -d -s probe -x "$columns" -y "$rows" \
     "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=$term LANG=C.UTF-8 PS1='shell> ' bash --norc --noprofile" ||
     skip "tmux cannot start a session here"
@@ -101,3 +101,45 @@ expect_sane_terminal() {
     [[ " $modes " == *" $mode "* ]] || fail "terminal mode $mode is off after the probe: $modes"
   done
 }
+
+# The tests of the real program run it in a scratch copy of the data directory, so that
+# nothing they do touches the shipped files. TONWICK and DATA_COPY are set by find_tonwick.
+find_tonwick() {
+  TONWICK=$(realpath -- "$1")
+  [[ -x "$TONWICK" ]] || skip "tonwick binary not found at $TONWICK"
+  command -v tmux >/dev/null || skip "tmux is not installed"
+  DATA_COPY=$(mktemp -d)
+  cp -r "$2"/. "$DATA_COPY"
+  trap remove_data_copy EXIT
+}
+
+remove_data_copy() { if [[ -n "${DATA_COPY:-}" ]]; then rm -rf "$DATA_COPY"; fi; }
+
+# run_tonwick [OPTIONS...]: starts the program in the data copy; the shell reports its exit
+# status afterwards as probe-exit=N, so expect_exit and probe_pid serve it as they serve the
+# probe. Without options it runs with --no-sound, so no test needs a sound device.
+run_tonwick() {
+  local options=${*:---no-sound}
+  type_line "clear; cd '$DATA_COPY' && '$TONWICK' $options; echo probe-exit=\$?"
+}
+
+# answer TEXT PROMPT: waits until the prompt is on the screen, then types the answer and
+# Enter, as a user does who reads the question first.
+answer() {
+  wait_for_text "$2" || fail "the prompt '$2' did not come"
+  tmux_cmd send-keys -t probe -l "$1"
+  tmux_cmd send-keys -t probe Enter
+}
+
+# The start-up dialogue with its defaults, up to the main menu.
+start_with_defaults() {
+  answer "" 'Cw speed adjust [ 1 ] ?'
+  answer "" 'Do you have a color monitor (y/N) [ Y ] ?'
+  wait_for_text 'Enter menu number (1-7)' || fail "the main menu did not come"
+}
+
+# The line the text is on, counted from 1 at the top of the pane; empty when not shown.
+row_of() { pane_text | grep -nF -- "$1" | head -1 | cut -d: -f1; }
+
+# The pane's lines without the blanks the program's coloured screen leaves at their ends.
+screen_lines() { pane_text | sed 's/ *$//'; }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/sim/sim_clock.h"
+#include "platform/sim/sim_file_system.h"
+#include "platform/sim/sim_key_input.h"
+#include "platform/text_files.h"
+
+namespace tonwick::fuzz {
+
+// The text file services over one in-memory file, opened as number 1.
+struct FuzzTextFiles {
+  explicit FuzzTextFiles(std::string contents) {
+    fileSystem.addFile("F", std::move(contents));
+    files.openTextFile("F", 1);
+  }
+
+  SimClock clock;
+  SimKeyInput keys{clock};
+  Keyboard keyboard{keys, clock};
+  SimFileSystem fileSystem;
+  TextFiles files{fileSystem, keyboard};
+};
+
+}  // namespace tonwick::fuzz
