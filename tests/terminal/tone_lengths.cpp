@@ -1,0 +1,151 @@
+// Measures the marks and gaps of a recorded tone and checks them against the lengths
+// expected: every mark and every gap between two marks must lie within the tolerance of
+// one of the expected lengths. Reads any sound file libsndfile knows, or raw 16-bit mono
+// samples with --raw RATE (what parec records).
+//
+//   tonwick_tone_lengths FILE [--raw RATE] --marks MS,MS --gaps MS,MS,MS [--tolerance-ms MS]
+//
+// Prints each length found with its count and exits 1 when one fits no expected length.
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+  std::string path;
+  int rawRateHz = 0;
+  std::vector<double> marksMs;
+  std::vector<double> gapsMs;
+  double toleranceMs = 1.5;
+};
+
+std::vector<double> parseList(const std::string& text) {
+  std::vector<double> values;
+  std::stringstream stream(text);
+  for (std::string item; std::getline(stream, item, ',');) values.push_back(std::stod(item));
+  return values;
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto next = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::runtime_error(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--raw") options.rawRateHz = std::stoi(next());
+    else if (arg == "--marks") options.marksMs = parseList(next());
+    else if (arg == "--gaps") options.gapsMs = parseList(next());
+    else if (arg == "--tolerance-ms") options.toleranceMs = std::stod(next());
+    else options.path = arg;
+  }
+  if (options.path.empty() || options.marksMs.empty() || options.gapsMs.empty()) {
+    throw std::runtime_error("usage: tonwick_tone_lengths FILE [--raw RATE] --marks MS,.. --gaps MS,..");
+  }
+  return options;
+}
+
+struct Recording {
+  std::vector<float> samples;
+  int rateHz = 0;
+};
+
+Recording readRecording(const Options& options) {
+  SF_INFO info{};
+  if (options.rawRateHz > 0) {
+    info.samplerate = options.rawRateHz;
+    info.channels = 1;
+    info.format = SF_FORMAT_RAW | SF_FORMAT_PCM_16 | SF_ENDIAN_LITTLE;
+  }
+  SNDFILE* file = sf_open(options.path.c_str(), SFM_READ, &info);
+  if (!file) throw std::runtime_error("cannot read " + options.path + ": " + sf_strerror(nullptr));
+  Recording recording;
+  recording.rateHz = info.samplerate;
+  std::vector<float> frame(info.channels);
+  while (sf_readf_float(file, frame.data(), 1) == 1) recording.samples.push_back(frame[0]);
+  sf_close(file);
+  return recording;
+}
+
+// A run of sound or silence, in samples.
+struct Run {
+  bool sound = false;
+  std::int64_t lengthSamples = 0;
+};
+
+// Sound is any sample above a tenth of the loudest one; silences shorter than 3 ms are
+// the zero crossings of the tone (down to 170 Hz) and belong to the mark around them.
+std::vector<Run> findRuns(const Recording& recording) {
+  float peak = 0;
+  for (float s : recording.samples) peak = std::max(peak, std::fabs(s));
+  const float threshold = peak / 10;
+  const std::int64_t bridgeSamples = recording.rateHz * 3 / 1000;
+  std::vector<Run> runs;
+  std::int64_t markStart = -1, lastLoud = -1;
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(recording.samples.size()); ++i) {
+    if (std::fabs(recording.samples[i]) <= threshold) continue;
+    if (markStart >= 0 && i - lastLoud > bridgeSamples) {
+      runs.push_back({true, lastLoud - markStart + 1});
+      runs.push_back({false, i - lastLoud - 1});
+      markStart = i;
+    }
+    if (markStart < 0) markStart = i;
+    lastLoud = i;
+  }
+  if (markStart >= 0) runs.push_back({true, lastLoud - markStart + 1});
+  return runs;
+}
+
+bool fitsOne(double lengthMs, const std::vector<double>& expectedMs, double toleranceMs) {
+  for (double expected : expectedMs) {
+    if (std::fabs(lengthMs - expected) <= toleranceMs) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Options options = parseOptions(argc, argv);
+    const Recording recording = readRecording(options);
+    const std::vector<Run> runs = findRuns(recording);
+    std::map<long, int> markCounts, gapCounts;
+    int misfits = 0, marks = 0;
+    for (const Run& run : runs) {
+      const double lengthMs = 1000.0 * static_cast<double>(run.lengthSamples) / recording.rateHz;
+      const auto& expected = run.sound ? options.marksMs : options.gapsMs;
+      ++(run.sound ? markCounts : gapCounts)[std::lround(lengthMs * 10)];
+      marks += run.sound;
+      if (!fitsOne(lengthMs, expected, options.toleranceMs)) {
+        std::cout << (run.sound ? "mark" : "gap") << " of " << lengthMs << " ms fits no expected length\n";
+        ++misfits;
+      }
+    }
+    const auto print = [](const char* name, const std::map<long, int>& counts) {
+      std::cout << name << " (ms x count):";
+      for (const auto& [tenthsMs, count] : counts) std::cout << ' ' << tenthsMs / 10.0 << 'x' << count;
+      std::cout << '\n';
+    };
+    print("marks", markCounts);
+    print("gaps", gapCounts);
+    if (marks == 0) {
+      std::cout << "no mark found\n";
+      return 1;
+    }
+    return misfits == 0 ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << "\n";
+    return 2;
+  }
+}
