@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "sender/element_durations.h"
+
 namespace tonwick {
 
 Player::Player(Keyboard& keyboard, ToneService& tone, const TrainerSettings& settings,
@@ -28,44 +30,32 @@ void Player::sendSymbol(int index) {
   sendCharacterGap();
 }
 
-// A step boundary before each request: a live control taken while the previous request
-// waited runs there, so its new tone or speed already governs this request.
-void Player::sendWordGap() {
-  keyboard_.stepBoundary();
-  request(SILENT_HZ, (double{weights_.wordSpace} - weights_.characterSpace) * plan_.spacingUnit);
-}
+void Player::sendWordGap() { request(Sound::Silence, &ElementDurations::wordGap); }
 
 void Player::sendDit() {
-  keyboard_.stepBoundary();
-  request(markHz(), double{plan_.ditUnit} + plan_.markExtra);
+  request(Sound::Mark, &ElementDurations::dit);
   sendElementGap();
 }
 
 void Player::sendDah() {
-  keyboard_.stepBoundary();
-  request(markHz(), double{plan_.dahBase} + plan_.markExtra);
+  request(Sound::Mark, &ElementDurations::dah);
   sendElementGap();
 }
 
-void Player::sendElementGap() {
+void Player::sendElementGap() { request(Sound::Silence, &ElementDurations::elementGap); }
+
+void Player::sendCharacterGap() { request(Sound::Silence, &ElementDurations::characterGap); }
+
+// A step boundary comes first: a live control taken while the previous request waited
+// runs there, so its new tone or speed already governs this request. Then the frequency
+// and duration are read as they stand at this moment.
+void Player::request(Sound sound, float ElementDurations::*duration) {
   keyboard_.stepBoundary();
-  request(SILENT_HZ, double{plan_.ditUnit} + plan_.elementGapExtra);
+  // The tone setting is always whole (750 in steps of 10); the tone service takes the
+  // nearest integer, halves to even.
+  const int frequencyHz =
+      sound == Sound::Mark ? static_cast<int>(std::nearbyint(settings_.toneHz)) : SILENT_HZ;
+  tone_.requestTone(frequencyHz, elementDurations(plan_, weights_).*duration);
 }
-
-void Player::sendCharacterGap() {
-  keyboard_.stepBoundary();
-  const double spacing = plan_.spacingUnit;
-  request(SILENT_HZ, (spacing - plan_.ditUnit) + (double{weights_.characterSpace} - 1) * spacing);
-}
-
-// Each duration is computed as written, then stored in single precision like every other
-// timing value of the program.
-void Player::request(int frequencyHz, double durationUnits) {
-  tone_.requestTone(frequencyHz, static_cast<float>(durationUnits));
-}
-
-// The tone setting is always whole (750 in steps of 10); the nearest integer, halves to
-// even, is what the tone service takes.
-int Player::markHz() const { return static_cast<int>(std::nearbyint(settings_.toneHz)); }
 
 }  // namespace tonwick

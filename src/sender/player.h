@@ -5,6 +5,7 @@
 #include "alphabet/symbol_table.h"
 #include "platform/keyboard.h"
 #include "platform/tone_service.h"
+#include "sender/element_durations.h"
 #include "sender/timing_plan.h"
 #include "setup/element_weights.h"
 #include "setup/trainer_settings.h"
@@ -36,8 +37,8 @@ class Player {
   void sendDah();
   void sendElementGap();
   void sendCharacterGap();
-  void request(int frequencyHz, double durationUnits);
-  int markHz() const;
+  enum class Sound { Mark, Silence };
+  void request(Sound sound, float ElementDurations::*duration);
 
   Keyboard& keyboard_;
   ToneService& tone_;
