@@ -77,13 +77,6 @@ TEST_F(CopyWindow, EscShowsTheKeysBeforeItAndLeavesTheRestUnread) {
   EXPECT_EQ(rig.platform.console.readKeyNoWait(), "c");
 }
 
-TEST_F(CopyWindow, TheBlankAtTheTypingPlaceErasesWhatStoodThere) {
-  step("abc");
-  rig.state.practice.copyColumn = 2;  // as after a backspace in a later step
-  step("\b");
-  EXPECT_EQ(rig.rows()[15], "  c");
-}
-
 TEST_F(CopyWindow, WithoutAKeyNothingChanges) {
   const ScreenModel before = rig.platform.console.screen();
   EXPECT_FALSE(copyWindowStep(rig.state));

@@ -70,7 +70,9 @@ TEST_F(GroupPickers, RepeatGivesPairsThatAlternate) {
   const std::string sent = picks(40);
   for (std::size_t i = 0; i + 1 < sent.size(); i += 2) {
     EXPECT_EQ(sent[i], sent[i + 1]) << sent;
-    if (i + 2 < sent.size()) EXPECT_NE(sent[i + 1], sent[i + 2]) << sent;
+    if (i + 2 < sent.size()) {
+      EXPECT_NE(sent[i + 1], sent[i + 2]) << sent;
+    }
   }
 }
 

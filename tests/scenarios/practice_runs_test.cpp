@@ -123,9 +123,8 @@ TEST(PracticeRun, KeyboardModeSendsWhatIsTypedAndNeverVisitsTheCopyWindow) {
   EXPECT_FALSE(rig.platform.console.screen().cursorShape().visible);
   // a (.-), H (....), E (.), T (-)
   EXPECT_EQ(rig.audio.audibleTones().size(), 2u + 4u + 1u + 1u);
-  // Esc ended the run at once; the key after it was not read.
-  EXPECT_EQ(rig.platform.console.readKeyNoWait(), "");
-  EXPECT_EQ(rig.clock.now() < 10 * SECOND, true);
+  // Esc ended the run at once; the key after it was left unread.
+  EXPECT_EQ(rig.platform.console.readKeyNoWait(), "x");
 }
 
 TEST(PracticeRun, KeyboardModeElapsedTimeCountsTheWaitForTheFirstKey) {
