@@ -1,6 +1,8 @@
 #include "setup/program_loop.h"
 
 #include "platform/fatal_report.h"
+#include "practice/practice_loop.h"
+#include "practice/practice_screen.h"
 #include "setup/main_menu.h"
 #include "setup/mode_set_up.h"
 #include "setup/start_up.h"
@@ -14,7 +16,12 @@ void runMenuLoop(ProgramState& state) {
   startUp(state);
   for (;;) {
     restartAtMenu(state);
-    if (setUpMode(state) == ModeOutcome::EndOfProgram) return;
+    const ModeOutcome outcome = setUpMode(state);
+    if (outcome == ModeOutcome::EndOfProgram) return;
+    if (outcome == ModeOutcome::Practice) {
+      setUpPracticeScreen(state);
+      runPractice(state);
+    }
   }
 }
 
