@@ -43,11 +43,16 @@ Options parseOptions(int argc, char** argv) {
       if (i + 1 >= argc) throw std::runtime_error(arg + " needs a value");
       return argv[++i];
     };
-    if (arg == "--raw") options.rawRateHz = std::stoi(next());
-    else if (arg == "--marks") options.marksMs = parseList(next());
-    else if (arg == "--gaps") options.gapsMs = parseList(next());
-    else if (arg == "--tolerance-ms") options.toleranceMs = std::stod(next());
-    else options.path = arg;
+    if (arg == "--raw")
+      options.rawRateHz = std::stoi(next());
+    else if (arg == "--marks")
+      options.marksMs = parseList(next());
+    else if (arg == "--gaps")
+      options.gapsMs = parseList(next());
+    else if (arg == "--tolerance-ms")
+      options.toleranceMs = std::stod(next());
+    else
+      options.path = arg;
   }
   if (options.path.empty() || options.marksMs.empty() || options.gapsMs.empty()) {
     throw std::runtime_error("usage: tonwick_tone_lengths FILE [--raw RATE] --marks MS,.. --gaps MS,..");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string_view>
 
 #include "platform/devices.h"
@@ -36,13 +37,19 @@ class SimKeyInput final : public KeyInput, public SimEventSource {
   Nanos lastTime_ = 0;
 };
 
-// Counts what a display was asked to do; tests read the screen model itself.
+// Counts what a display was asked to do; tests read the screen model itself, or look at
+// it at every present through onPresent to see what was shown when.
 class SimDisplay final : public Display {
  public:
-  void present(const ScreenModel&) override { ++presents_; }
+  void present(const ScreenModel& screen) override {
+    ++presents_;
+    if (onPresent) onPresent(screen);
+  }
   void beep() override { ++beeps_; }
   int presents() const { return presents_; }
   int beeps() const { return beeps_; }
+
+  std::function<void(const ScreenModel&)> onPresent;
 
  private:
   int presents_ = 0;
