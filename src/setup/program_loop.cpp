@@ -1,6 +1,8 @@
 #include "setup/program_loop.h"
 
+#include "keying/manual_key_sending.h"
 #include "platform/fatal_report.h"
+#include "practice/practice_screen.h"
 #include "setup/main_menu.h"
 #include "setup/mode_set_up.h"
 #include "setup/start_up.h"
@@ -14,7 +16,16 @@ void runMenuLoop(ProgramState& state) {
   startUp(state);
   for (;;) {
     restartAtMenu(state);
-    if (setUpMode(state) == ModeOutcome::EndOfProgram) return;
+    switch (setUpMode(state)) {
+      case ModeOutcome::Practice:
+        break;
+      case ModeOutcome::HandKey:
+        setUpPracticeScreen(state);
+        runManualKeySending(state);
+        break;
+      case ModeOutcome::EndOfProgram:
+        return;
+    }
   }
 }
 

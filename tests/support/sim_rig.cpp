@@ -2,7 +2,7 @@
 
 namespace tonwick::testing {
 
-SimRig::SimRig() : platform(Devices{&display, &keys, &clock, &audio, &files}) {
+SimRig::SimRig() : platform(Devices{&display, &keys, &clock, &audio, &files, &keyLine}) {
   files.addFile("TW-ELE.DTA", std::string(STANDARD_WEIGHTS));
 }
 
