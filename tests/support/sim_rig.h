@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "setup/program_loop.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_audio_output.h"
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
 #include "platform/sim/sim_key_line.h"
-#include "setup/program_loop.h"
 #include "setup/program_state.h"
 
 namespace tonwick::testing {
