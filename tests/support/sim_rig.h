@@ -20,8 +20,8 @@ inline constexpr Nanos MS = 1'000'000;
 inline constexpr Nanos SECOND = 1'000'000'000;
 
 // A whole program on simulated devices in virtual time: scripted keys, in-memory files,
-// recorded tones, a hand key on the serial port. A scenario types its answers, runs the program and looks at
-// the screen.
+// recorded tones, a scripted hand key. A scenario types its answers, runs the program and
+// looks at the screen.
 class SimRig {
  public:
   SimRig();
