@@ -66,7 +66,6 @@ class Console {
   Display& display_;
   ToneService& tone_;
   ScreenModel screen_;
-  bool insertMode_ = false;
 };
 
 }  // namespace tonwick

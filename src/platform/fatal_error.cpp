@@ -17,11 +17,11 @@ std::string moduleOf(std::string_view fileName) {
 
 }  // namespace
 
-FatalError::FatalError(std::string message, std::source_location where)
-    : std::runtime_error(message), message_(std::move(message)), line_(where.line()),
-      module_(moduleOf(where.file_name())) {}
+FatalError::FatalError(std::string message, SourcePlace where)
+    : std::runtime_error(message), message_(std::move(message)), line_(where.line),
+      module_(moduleOf(where.fileName)) {}
 
-void raiseFatal(const std::string& message, std::source_location where) {
+void raiseFatal(const std::string& message, SourcePlace where) {
   throw FatalError(message, where);
 }
 

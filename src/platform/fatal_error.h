@@ -1,17 +1,28 @@
 #pragma once
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
 namespace tonwick {
+
+// Where in the source a fault arose. Filled in at the call site by default arguments, the
+// way std::source_location does, on every compiler the project builds with.
+struct SourcePlace {
+  const char* fileName = "";
+  unsigned line = 0;
+
+  static constexpr SourcePlace current(const char* fileName = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) {
+    return {fileName, line};
+  }
+};
 
 // The program's own failures. Thrown where the fault arises and caught by the program's
 // top level, which prints the fatal report, waits for the closing key and ends the program,
 // so that every device is released on the way out.
 class FatalError : public std::runtime_error {
  public:
-  FatalError(std::string message, std::source_location where);
+  FatalError(std::string message, SourcePlace where);
 
   const std::string& message() const { return message_; }
   // The source line and the subsystem folder ("platform", "setup", ...) where it arose.
@@ -24,8 +35,7 @@ class FatalError : public std::runtime_error {
   std::string module_;
 };
 
-[[noreturn]] void raiseFatal(const std::string& message,
-                             std::source_location where = std::source_location::current());
+[[noreturn]] void raiseFatal(const std::string& message, SourcePlace where = SourcePlace::current());
 
 // Ctrl-Break (Ctrl-C): ends the program with "*Break*" and the closing prompt.
 class BreakRequested : public std::exception {

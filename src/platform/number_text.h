@@ -12,7 +12,8 @@ namespace tonwick {
 // the number; text without digits gives 0.
 struct DecimalReading {
   double value = 0;
-  // Characters of the text taken by the number (skipped blanks included).
+  // Characters of the text taken by the number, up to its last one (skipped blanks
+  // included); 0 when the text holds no digits.
   std::size_t consumed = 0;
   bool hasFraction = false;  // a point or a negative exponent was read
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,6 +90,14 @@ class ScreenModel {
   bool operator==(const ScreenModel&) const = default;
 
  private:
+  bool inWindow(int row) const;
+  bool rowAllowed(int row) const;
+  bool lineEndScrolls() const;
+  int rowAfterLineEnd() const;
+  void blankRow(int row);
+  void scrollWindow();
+  void showGlyph(std::uint8_t code);
+
   std::array<std::array<Cell, SCREEN_COLUMNS>, SCREEN_ROWS> cells_{};
   PrintingPosition position_{};
   CursorShape cursorShape_{};

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "alphabet/character_sets.h"
+#include "alphabet/morse_alphabet.h"
 #include "setup/main_menu.h"
 #include "setup/prompts.h"
 
@@ -55,7 +55,7 @@ void askKochCount(ProgramState& state) {
   PracticeState& practice = state.practice;
   printLine(console, "");
   do {
-    printLine(console, std::string("Koch = ") + KOCH_ORDER);
+    printLine(console, std::string("Koch = ").append(KOCH_ORDER));
     printLine(console, "        000000001111111111222222222233333333334444");
     printLine(console, "        234567890123456789012345678901234567890123");
     printLine(console, "");

@@ -1,6 +1,7 @@
 #include "setup/start_up.h"
 
-#include "alphabet/symbol_table_builder.h"
+#include "alphabet/morse_alphabet.h"
+#include "setup/default_settings.h"
 #include "setup/element_weights_file.h"
 #include "setup/prompts.h"
 

@@ -1,0 +1,112 @@
+#include "platform/host/host_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/fatal_error.h"
+
+namespace tonwick {
+namespace {
+
+// Owns one open descriptor; reads retry when a signal interrupts them.
+class HostFile final : public ByteSource {
+ public:
+  explicit HostFile(int fd) : fd_(fd) {}
+  ~HostFile() override { ::close(fd_); }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  std::size_t read(std::span<std::uint8_t> buffer) override {
+    for (;;) {
+      const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
+      if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno != EINTR) raiseFatal("Device I/O error");
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// ENOENT covers both a missing file and a missing directory on its way.
+FileOpenError missingError(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return FileOpenError::NotFound;
+  const std::string directory = slash == 0 ? "/" : name.substr(0, slash);
+  return isDirectory(directory) ? FileOpenError::NotFound : FileOpenError::PathNotFound;
+}
+
+FileOpenError openError(int error, const std::string& name) {
+  switch (error) {
+    case ENOENT:
+      return missingError(name);
+    case ENOTDIR:
+      return FileOpenError::PathNotFound;
+    case EACCES:
+    case EPERM:
+      return FileOpenError::PermissionDenied;
+    case EISDIR:
+      return FileOpenError::AccessError;
+    default:
+      return FileOpenError::NotFound;
+  }
+}
+
+std::variant<std::unique_ptr<ByteSource>, FileOpenError> openExactly(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return openError(errno, name);
+  auto file = std::make_unique<HostFile>(fd);
+  // Linux opens a directory for reading without complaint; only its reads fail.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return FileOpenError::AccessError;
+  if (S_ISDIR(info.st_mode)) return FileOpenError::AccessError;
+  return file;
+}
+
+bool equalIgnoringCase(const char* a, const std::string& b) {
+  std::size_t i = 0;
+  for (; a[i] != '\0' && i < b.size(); ++i) {
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return a[i] == '\0' && i == b.size();
+}
+
+// The entry of the current directory whose name matches without regard to (ASCII) case;
+// of several, the first in byte order, so the choice does not depend on directory order.
+std::optional<std::string> findIgnoringCase(const std::string& name) {
+  DIR* directory = ::opendir(".");
+  if (directory == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(directory)) {
+    if (!equalIgnoringCase(entry->d_name, name)) continue;
+    if (!found || entry->d_name < *found) found = entry->d_name;
+  }
+  ::closedir(directory);
+  return found;
+}
+
+}  // namespace
+
+std::variant<std::unique_ptr<ByteSource>, FileOpenError> HostFileSystem::openForReading(
+    const std::string& name) {
+  auto opened = openExactly(name);
+  const auto* error = std::get_if<FileOpenError>(&opened);
+  if (error == nullptr || *error != FileOpenError::NotFound || name.find('/') != std::string::npos) {
+    return opened;
+  }
+  if (const auto match = findIgnoringCase(name)) return openExactly(*match);
+  return opened;
+}
+
+}  // namespace tonwick

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/devices.h"
+
+namespace tonwick {
+
+// Files in memory, found by their exact name, for scenario tests. A test can make the
+// opening of a name fail with a chosen error, or a read fail part way, and can see which
+// names the program opened.
+class SimFileSystem final : public FileSystem {
+ public:
+  void addFile(const std::string& name, std::string contents);
+  // Opening this name gives the error, whether or not a file of that name exists.
+  void failOpen(const std::string& name, FileOpenError error);
+  // Reads of this file fail with "Device I/O error" once they reach the byte offset.
+  void failReadAt(const std::string& name, std::size_t offset);
+
+  std::variant<std::unique_ptr<ByteSource>, FileOpenError> openForReading(const std::string& name) override;
+
+  // Every name the program asked to open, in order, failed attempts included.
+  const std::vector<std::string>& openedNames() const { return openedNames_; }
+
+ private:
+  struct SimFile {
+    std::string contents;
+    std::optional<std::size_t> failReadOffset;
+  };
+  std::map<std::string, SimFile> files_;
+  std::map<std::string, FileOpenError> openErrors_;
+  std::vector<std::string> openedNames_;
+};
+
+}  // namespace tonwick

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "sender/timing_plan.h"
+#include "setup/element_weights.h"
+#include "setup/trainer_settings.h"
+
+namespace tonwick {
+
+// Turns the speeds, the speed adjust and the mark and element weights into the durations
+// the player sends with (Farnsworth spacing when the character speed is the higher one).
+// Raises a character speed below the overall speed to it, in the settings too.
+void computeTimingPlan(TrainerSettings& settings, const ElementWeights& weights, TimingPlan& plan);
+
+}  // namespace tonwick

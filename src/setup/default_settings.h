@@ -1,0 +1,11 @@
+#pragma once
+
+#include "setup/trainer_settings.h"
+
+namespace tonwick {
+
+// Gives the settings of the dialogues their start values. The speed adjust and the colour
+// answer are left alone: start-up sets each just before its own question.
+void defaultSettings(TrainerSettings& settings);
+
+}  // namespace tonwick

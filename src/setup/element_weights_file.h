@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/text_files.h"
+#include "setup/element_weights.h"
+
+namespace tonwick {
+
+inline constexpr const char* ELEMENT_WEIGHTS_FILE_NAME = "TW-ELE.DTA";
+
+// Reads the six numbers of the element weights file from the current directory. A missing
+// file, a file with fewer than six numbers, or weights that would make a mark or a gap
+// last less than nothing end the program.
+void loadElementWeights(TextFiles& files, ElementWeights& weights);
+
+}  // namespace tonwick

@@ -1,0 +1,113 @@
+#include "platform/host/host_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/fatal_error.h"
+
+namespace tonwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory of small files, made the current directory for the test.
+class HostFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tonwick-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(directory_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(directory_);
+  }
+
+  static void write(const fs::path& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+  }
+
+  // The whole file read in pieces of `chunk` bytes, or the open error.
+  std::variant<std::string, FileOpenError> readAll(const std::string& name, std::size_t chunk = 7) {
+    auto opened = system_.openForReading(name);
+    if (auto* error = std::get_if<FileOpenError>(&opened)) return *error;
+    auto& source = *std::get<std::unique_ptr<ByteSource>>(opened);
+    std::string contents;
+    std::vector<std::uint8_t> buffer(chunk);
+    while (const std::size_t count = source.read(buffer))
+      contents.append(buffer.begin(), buffer.begin() + count);
+    return contents;
+  }
+
+  HostFileSystem system_;
+  fs::path directory_;
+  fs::path previous_;
+};
+
+using Result = std::variant<std::string, FileOpenError>;
+
+TEST_F(HostFiles, ReadsAFileInPiecesToItsEnd) {
+  write("plain.txt", "1,3\r\n1,3,7\r\n1\r\n");
+  EXPECT_EQ(readAll("plain.txt"), Result("1,3\r\n1,3,7\r\n1\r\n"));
+  EXPECT_EQ(readAll((directory_ / "plain.txt").string(), 512), Result("1,3\r\n1,3,7\r\n1\r\n"));
+  write("empty.txt", "");
+  EXPECT_EQ(readAll("empty.txt"), Result(""));
+}
+
+TEST_F(HostFiles, APlainNameIsAlsoFoundWithoutRegardToCase) {
+  write("paris.txt", "lower");
+  EXPECT_EQ(readAll("PARIS.TXT"), Result("lower"));
+  EXPECT_EQ(readAll("Paris.Txt"), Result("lower"));
+
+  write("PARIS.TXT", "upper");
+  EXPECT_EQ(readAll("PARIS.TXT"), Result("upper")) << "an exact match comes first";
+  EXPECT_EQ(readAll("paris.TXT"), Result("upper")) << "of several matches, the first in byte order";
+
+  fs::create_directory("sub");
+  write("sub/send1.txt", "in sub");
+  EXPECT_EQ(readAll("sub/SEND1.TXT"), Result(FileOpenError::NotFound)) << "only plain names are folded";
+}
+
+TEST_F(HostFiles, TellsWhyAFileCannotBeOpened) {
+  fs::create_directory("folder");
+  write("file.txt", "x");
+  const std::pair<std::string, FileOpenError> cases[] = {
+      {"missing.txt", FileOpenError::NotFound},
+      {"folder/missing.txt", FileOpenError::NotFound},
+      {"nowhere/missing.txt", FileOpenError::PathNotFound},
+      {"file.txt/missing.txt", FileOpenError::PathNotFound},
+      {"folder", FileOpenError::AccessError},
+      {"FOLDER", FileOpenError::AccessError},
+      {".", FileOpenError::AccessError},
+  };
+  for (const auto& [name, error] : cases) EXPECT_EQ(readAll(name), Result(error)) << name;
+}
+
+TEST_F(HostFiles, AFileWithoutReadPermissionIsRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  write("secret.txt", "x");
+  fs::permissions("secret.txt", fs::perms::none);
+  EXPECT_EQ(readAll("secret.txt"), Result(FileOpenError::PermissionDenied));
+}
+
+TEST_F(HostFiles, AFailingReadEndsTheProgram) {
+  // Reading a process's own memory at address 0 fails with EIO.
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+  try {
+    readAll("/proc/self/mem");
+    ADD_FAILURE() << "the read did not fail";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.message(), "Device I/O error");
+  }
+}
+
+}  // namespace
+}  // namespace tonwick

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "platform/fatal_error.h"
+
+namespace tonwick::testing {
+
+// The message of the fatal error the action raises, or "(no fatal error)".
+template <class Action>
+std::string fatalMessageOf(Action&& action) {
+  try {
+    std::forward<Action>(action)();
+  } catch (const FatalError& error) {
+    return error.message();
+  }
+  return "(no fatal error)";
+}
+
+}  // namespace tonwick::testing
