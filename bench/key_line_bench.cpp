@@ -3,7 +3,8 @@
 //   1. the time from a CTS change to the tone request it causes (a tone queued at a
 //      key-down, the cut at a key-up), with the change waking the clock as the serial
 //      line's helper thread does, and without it (the 1 ms poll alone);
-//   2. the CPU the idle loop uses (30 s unless told otherwise).
+//   2. the CPU the idle loop uses (30 s unless told otherwise), and beside it the CPU of
+//      the host clock's 1 ms wait alone, the floor any loop polling at that period pays.
 //
 //   key_line_bench [--changes N] [--idle-seconds S]
 
@@ -206,9 +207,9 @@ int main(int argc, char** argv) {
 
   for (const bool wake : {true, false}) {
     const LatencyFigures f = measureLatency(wake, changes);
-    std::printf("change -> tone request, %s: median %.3f ms, p99 %.3f ms, max %.3f ms (%d changes, %zu requests)\n",
-                wake ? "woken at the change" : "1 ms poll only", f.medianMs, f.p99Ms, f.maxMs, changes,
-                f.requests);
+    std::printf(
+        "change -> tone request, %s: median %.3f ms, p99 %.3f ms, max %.3f ms (%d changes, %zu requests)\n",
+        wake ? "woken at the change" : "1 ms poll only", f.medianMs, f.p99Ms, f.maxMs, changes, f.requests);
   }
 
   Bench idle(true);
@@ -219,5 +220,19 @@ int main(int argc, char** argv) {
   const double cpu = cpuSeconds() - cpuBefore;
   std::printf("idle loop: %.3f s CPU in %.1f s, %.2f %% of one core, %.0f status reads per second\n", cpu,
               wallSeconds, 100 * cpu / wallSeconds, idle.line.statusReads() / wallSeconds);
+
+  Bench floor(true);
+  const double floorCpuBefore = cpuSeconds();
+  const Nanos floorStart = floor.clock.now();
+  long waits = 0;
+  while (floor.clock.now() - floorStart < static_cast<Nanos>(idleSeconds * 1e9)) {
+    floor.clock.waitUntil(floor.clock.now() + KeyLineService::IDLE_WAIT);
+    ++waits;
+  }
+  const double floorWallSeconds = (floor.clock.now() - floorStart) / 1e9;
+  const double floorCpu = cpuSeconds() - floorCpuBefore;
+  std::printf("host clock 1 ms wait alone: %.3f s CPU in %.1f s, %.2f %% of one core, %.1f us per wait\n",
+              floorCpu, floorWallSeconds, 100 * floorCpu / floorWallSeconds,
+              1e6 * floorCpu / static_cast<double>(waits));
   return 0;
 }

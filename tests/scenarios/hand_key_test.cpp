@@ -160,7 +160,7 @@ TEST_F(HandKey, EscDuringAWaitingRequestActsOnlyAfterIt) {
   rig.keyLine.keyDownAt(3 * SECOND);
   enterHandKey(rig);
   rig.keys.typeAt(6 * SECOND, ESC);
-  rig.answer("7");
+  rig.keys.typeAt(13 * SECOND, "7\r");  // the menu drops keys typed before it asks
   runToTheEnd();
   // The first tone was not cut at 6 s: the loop was waiting in its request until the
   // tone's last fast tick, and Esc then silenced the tone that had just been queued.
