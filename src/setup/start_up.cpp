@@ -30,7 +30,8 @@ void startUp(ProgramState& state) {
   printLine(console, "   Press 'Esc' key to go back to main menu");
   printLine(console, "");
 
-  settings.speedAdjust = 1;
+  const TrainerSettings startValues;
+  settings.speedAdjust = startValues.speedAdjust;
   printLine(console, "   ( 1.00 for PARIS code standard )");
   printLine(console, "   ( 0.84 for CODEZ or CODEX, 16% faster )");
   do {
@@ -38,7 +39,7 @@ void startUp(ProgramState& state) {
     promptNumber(console, settings.speedAdjust);
   } while (!(settings.speedAdjust > 0 && settings.speedAdjust <= LARGEST_SPEED_ADJUST));
 
-  settings.colourAnswer = "Y";
+  settings.colourAnswer = startValues.colourAnswer;
   printLine(console, "");
   console.printText("Do you have a color monitor (y/N)");
   promptText(console, settings.colourAnswer);

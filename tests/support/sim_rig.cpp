@@ -7,9 +7,10 @@ SimRig::SimRig() : platform(Devices{&display, &keys, &clock, &audio, &files, &ke
 }
 
 void SimRig::answer(std::string_view text, Nanos after) {
-  keys.type(text.substr(0, 1), after);
-  if (text.size() > 1) keys.type(text.substr(1));
-  keys.type("\r");
+  // The gap comes first: a prompt throws away keys typed before it is shown.
+  const std::string line = std::string(text) + "\r";
+  keys.type(std::string_view(line).substr(0, 1), after);
+  keys.type(std::string_view(line).substr(1));
 }
 
 void SimRig::enter(int times) {

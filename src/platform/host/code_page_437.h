@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace tonwick {
+
+// The glyph a terminal shows for a code page 437 cell. Codes 0-31 and 127 show their
+// pictures (24 is an up arrow, 25 a down arrow) rather than acting; code 0 is a blank.
+char32_t unicodeOfCodePage437(std::uint8_t code);
+
+// The code page 437 code of a character typed on a Unicode keyboard (ä -> 132), or nothing
+// when the code page has no such character. Control codes and the picture glyphs of 1-31
+// and 127 are never answered: a typed arrow must not become a control key.
+std::optional<std::uint8_t> codePage437OfUnicode(char32_t character);
+
+}  // namespace tonwick

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/key_press.h"
+
+namespace tonwick {
+
+// The decisions of the terminal's key reading, kept free of the terminal itself so that
+// each key can be checked on its own: which curses key becomes which PC key text.
+
+// Key codes of our own for keys that curses has no fixed code for. They lie far above the
+// codes curses hands out to keys of extended terminal descriptions.
+inline constexpr int CTRL_LEFT_KEY_CODE = 0x2000;
+inline constexpr int CTRL_RIGHT_KEY_CODE = 0x2001;
+inline constexpr int CTRL_HOME_KEY_CODE = 0x2002;
+inline constexpr int CTRL_END_KEY_CODE = 0x2003;
+
+// A curses key code (KEY_UP, KEY_F(13), one of ours above) as a PC key, or nothing for
+// a key the program has no use for.
+std::optional<KeyPress> keyPressOfKeyCode(int keyCode);
+
+// A typed character as a PC key: ASCII and control codes as themselves, Ctrl-C as
+// Ctrl-Break, Delete as Backspace, other letters by their code page 437 code. Nothing
+// for a character the code page lacks.
+std::optional<KeyPress> keyPressOfCharacter(char32_t character);
+
+// An escape sequence that terminals of the xterm family send, to be taught to curses
+// when the terminal description lacks it. terminfoName names the description's own
+// entry for the key, if it has one, whose sequence is then bound to the same code.
+struct KeySequence {
+  std::string terminfoName;
+  std::string sequence;
+  int keyCode = 0;
+};
+
+// Shift, Ctrl, Ctrl-Shift and Alt with F1-F12 (as KEY_F(13) to KEY_F(60)), the usual
+// forms of Home and End, and Ctrl with Left, Right, Home and End.
+std::vector<KeySequence> xtermKeySequences();
+
+}  // namespace tonwick

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/tone_tape.h"
+
+namespace tonwick {
+
+// The recording could not be started; the text says why, naming the file.
+class RecordingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A mono sound file written through libsndfile, its format taken from the file name's
+// extension (wav, flac, ogg, and whatever else libsndfile writes). The samples are kept
+// as exactly as the format allows: float where it can, else 24 or 16 bits, else its
+// compressed coding.
+class SoundFileSink final : public SampleSink {
+ public:
+  SoundFileSink(const std::string& path, int sampleRateHz);  // throws RecordingError
+  ~SoundFileSink() override;
+  SoundFileSink(const SoundFileSink&) = delete;
+  SoundFileSink& operator=(const SoundFileSink&) = delete;
+
+  // A failing write stops the recording with one line on standard error; the program
+  // plays on.
+  void write(std::span<const float> samples) override;
+
+ private:
+  std::string path_;
+  SNDFILE* file_ = nullptr;
+};
+
+}  // namespace tonwick

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/devices.h"
+#include "platform/sim/sim_clock.h"
+
+namespace tonwick {
+
+// The tone timeline in virtual time: what is heard now is the virtual now. It records
+// every tone as it will sound (a cut shortens or drops the recorded tones), so tests
+// assert on (frequency, start tick, length). As an event source it lets a wait on the
+// tones count as activity and wake at every tone boundary.
+class SimAudioOutput final : public AudioOutput, public SimEventSource {
+ public:
+  explicit SimAudioOutput(SimClock& clock);
+
+  Nanos timelineNow() override { return clock_.now(); }
+  FastTicks earliestStartTick() override { return fastTickAt(clock_.now()) + 1; }
+  void play(const ScheduledTone& tone) override;
+  void cutFrom(FastTicks tick) override;
+
+  std::optional<Nanos> nextEventAfter(Nanos now) const override;
+
+  // Every tone so far, in timeline order, as it sounds after the cuts.
+  const std::vector<ScheduledTone>& tones() const { return tones_; }
+  // The audible tones only (SILENT_HZ left out).
+  std::vector<ScheduledTone> audibleTones() const;
+  // The samples of the whole timeline up to its last tone or the virtual now, whichever
+  // is later, rendered as the host would.
+  std::vector<float> renderSamples(int sampleRateHz, int volumePercent) const;
+
+ private:
+  SimClock& clock_;
+  std::vector<ScheduledTone> tones_;
+};
+
+}  // namespace tonwick

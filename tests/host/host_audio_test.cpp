@@ -1,0 +1,90 @@
+#include "platform/host/host_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "platform/host/recording_audio_output.h"
+#include "platform/host/silent_audio_output.h"
+#include "platform/host/sleeping_clock.h"
+#include "platform/host/spsc_ring.h"
+
+namespace tonwick {
+namespace {
+
+AudioOptions options(bool noSound, const std::string& deviceName, const std::string& recordPath) {
+  AudioOptions result;
+  result.noSound = noSound;
+  result.deviceName = deviceName;
+  result.recordPath = recordPath;
+  return result;
+}
+
+TEST(OpenHostAudio, NoSoundGivesTheSilentOutputWithoutANotice) {
+  SleepingClock clock;
+  std::string notice = "stale";
+  const auto output = openHostAudio(options(true, "", ""), clock, notice);
+  EXPECT_TRUE(notice.empty());
+  EXPECT_NE(dynamic_cast<SilentAudioOutput*>(output.get()), nullptr);
+}
+
+TEST(OpenHostAudio, AnUnusableDeviceFallsBackToSilenceAndSaysWhyInOneLine) {
+  SleepingClock clock;
+  std::string notice;
+  const auto output = openHostAudio(options(false, "no such device at all", ""), clock, notice);
+  EXPECT_NE(notice.find("no such device at all"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find('\n'), std::string::npos);
+  ASSERT_NE(dynamic_cast<SilentAudioOutput*>(output.get()), nullptr);
+  // It keeps the time all the same.
+  const Nanos before = output->timelineNow();
+  clock.waitUntil(clock.now() + 5'000'000);
+  EXPECT_GE(output->timelineNow() - before, 5'000'000);
+}
+
+TEST(OpenHostAudio, RecordWrapsTheOutputAndRefusesAnUnwritableFile) {
+  SleepingClock clock;
+  std::string notice;
+  const auto path = std::filesystem::temp_directory_path() / "tonwick-host-audio-test.flac";
+  EXPECT_NE(dynamic_cast<RecordingAudioOutput*>(
+                openHostAudio(options(true, "", path.string()), clock, notice).get()),
+            nullptr);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::filesystem::remove(path);
+  EXPECT_THROW(openHostAudio(options(true, "", "/nonexistent-dir/x.wav"), clock, notice), RecordingError);
+}
+
+TEST(ListAudioDevices, WritesALineEvenWithoutDevices) {
+  std::ostringstream out;
+  listAudioDevices(out);
+  EXPECT_FALSE(out.str().empty());
+  EXPECT_EQ(out.str().back(), '\n');
+}
+
+// The ring between the program thread and the audio callback keeps every item, in
+// order, while both sides run at once and the ring fills and drains.
+TEST(SpscRing, HandsOverEveryItemInOrderBetweenTwoThreads) {
+  SpscRing<std::uint64_t, 8> ring;
+  constexpr std::uint64_t COUNT = 200'000;
+  std::thread producer([&] {
+    for (std::uint64_t i = 0; i < COUNT;) {
+      if (ring.push(i)) ++i;
+    }
+  });
+  std::uint64_t expected = 0;
+  bool inOrder = true;
+  while (expected < COUNT) {
+    std::uint64_t item = 0;
+    if (!ring.pop(item)) continue;
+    inOrder = inOrder && item == expected;
+    ++expected;
+  }
+  producer.join();
+  EXPECT_TRUE(inOrder);
+  std::uint64_t extra = 0;
+  EXPECT_FALSE(ring.pop(extra));
+}
+
+}  // namespace
+}  // namespace tonwick

@@ -1,0 +1,83 @@
+#include "platform/host/stderr_capture.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace tonwick {
+namespace {
+
+// Points descriptor 2 at a file for the test, so that what the capture gives back on
+// release can be read.
+class StderrCaptureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::fflush(stderr);
+    realStderr_ = dup(STDERR_FILENO);
+    // One file per process: CTest runs the cases of this suite side by side.
+    path_ = ::testing::TempDir() + "stderr_capture_test." + std::to_string(getpid()) + ".txt";
+    const int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, STDERR_FILENO);
+    close(file);
+  }
+  void TearDown() override {
+    dup2(realStderr_, STDERR_FILENO);
+    close(realStderr_);
+    std::remove(path_.c_str());
+  }
+  std::string fileText() const {
+    std::ifstream file(path_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  static void writeToStderr(const std::string& text) {
+    ASSERT_EQ(write(STDERR_FILENO, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  int realStderr_ = -1;
+  std::string path_;
+};
+
+TEST_F(StderrCaptureTest, HoldsBackWhatIsWrittenUntilReleased) {
+  {
+    StderrCapture capture;
+    writeToStderr("ALSA lib: cannot find card\n");
+    std::thread([] { writeToStderr("from another thread\n"); }).join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(fileText(), "");
+  }
+  EXPECT_EQ(fileText(), "ALSA lib: cannot find card\nfrom another thread\n");
+  writeToStderr("after\n");
+  EXPECT_EQ(fileText(), "ALSA lib: cannot find card\nfrom another thread\nafter\n");
+}
+
+TEST_F(StderrCaptureTest, WritersNeverBlockAndTheExcessIsCounted) {
+  const std::string chunk(64 * 1024, 'e');
+  const std::size_t chunks = StderrCapture::KEPT_BYTES / chunk.size() + 2;
+  {
+    StderrCapture capture;
+    // Far more than a pipe holds: this would hang if nobody emptied the pipe.
+    for (std::size_t i = 0; i < chunks; ++i) writeToStderr(chunk);
+  }
+  const std::string text = fileText();
+  ASSERT_GE(text.size(), StderrCapture::KEPT_BYTES);
+  EXPECT_EQ(text.substr(0, StderrCapture::KEPT_BYTES), std::string(StderrCapture::KEPT_BYTES, 'e'));
+  EXPECT_EQ(text.substr(StderrCapture::KEPT_BYTES),
+            "(" + std::to_string(chunks * chunk.size() - StderrCapture::KEPT_BYTES) +
+                " more bytes of error output dropped)\n");
+}
+
+TEST_F(StderrCaptureTest, NothingCaughtLeavesNothing) {
+  { StderrCapture capture; }
+  EXPECT_EQ(fileText(), "");
+}
+
+}  // namespace
+}  // namespace tonwick
