@@ -88,7 +88,6 @@ SerialKeyLine::SerialKeyLine(int descriptor, ModemLineCalls& calls, Clock& clock
   // The count is taken before RTS goes up, so that a key already closed counts as a change.
   countsTransitions_ = calls_.getCtsTransitions(descriptor_, lastTransitions_) == 0;
   installStopSignalHandler();
-  watching_ = true;
   watcher_ = std::thread([this] { watchForChanges(); });
 }
 
@@ -137,7 +136,6 @@ void SerialKeyLine::watchForChanges() {
       break;  // the driver cannot wait for changes: the 1 ms poll is all there is
     }
   }
-  watching_ = false;
   watcherDone_ = true;
 }
 

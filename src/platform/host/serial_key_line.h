@@ -43,9 +43,8 @@ class SerialKeyLine final : public KeyLineDevice {
   KeyLineStatus readStatus() override;
   std::string advice() const override { return advice_; }
 
+  // Whether the driver counts CTS transitions (else states are compared).
   bool countsTransitions() const { return countsTransitions_; }
-  // Whether the helper thread still waits for changes (its driver supports it).
-  bool watchesChanges() const { return watching_.load(); }
 
  private:
   SerialKeyLine(int descriptor, ModemLineCalls& calls, Clock& clock, std::string advice);
@@ -62,7 +61,6 @@ class SerialKeyLine final : public KeyLineDevice {
   // The first read after opening reports a closed key as a change: CTS rose when RTS did.
   bool firstRead_ = true;
   std::atomic<bool> stopping_{false};
-  std::atomic<bool> watching_{false};
   std::atomic<bool> watcherDone_{false};
   std::thread watcher_;
 };
