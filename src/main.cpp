@@ -36,7 +36,8 @@ int runOnHost(const tonwick::CommandLine& options) {
   StderrCapture startUpNoise;
   std::string notice;
   const std::unique_ptr<AudioOutput> audio = openHostAudio(
-      AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock, notice);
+      AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock,
+      notice);
   if (!notice.empty()) writeLine(startUpNoise.originalDescriptor(), "tonwick: " + notice);
   HostFileSystem files;
   SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);

@@ -32,7 +32,7 @@ void KeyLineService::raiseRts() {
 KeyLineStatus KeyLineService::readStatus() {
   keyboard_.stepBoundary();
   if (selected_ == nullptr) {
-    clock_.waitUntil(clock_.now() + IDLE_WAIT);
+    if (!keyboard_.hasKey()) clock_.waitUntil(clock_.now() + NO_LINE_WAIT);
     return {};
   }
   const KeyLineStatus status = selected_->readStatus();

@@ -18,6 +18,8 @@ class KeyLineService {
   // The longest a status read waits for something to happen: the hand-key loop polls,
   // and this keeps it from spinning while it still reacts within a millisecond.
   static constexpr Nanos IDLE_WAIT = 1'000'000;
+  // Without a port nothing can change: only a key, which ends any wait at once, matters.
+  static constexpr Nanos NO_LINE_WAIT = 1'000'000'000;
 
   // lines may be null on a platform without serial ports: every open then fails.
   KeyLineService(KeyLines* lines, Clock& clock, Keyboard& keyboard);
@@ -26,7 +28,8 @@ class KeyLineService {
 
   // Makes port 1 or 2 the key line. Answers the line the user should see: why the port
   // could not be opened, or advice about it; the empty text when there is nothing to say.
-  // Without an open port the loop still runs; its reads then never report a change.
+  // Without an open port the loop still runs; its reads then never report a change and
+  // wait up to NO_LINE_WAIT.
   std::string selectPort(int port);
   // RTS on, DTR off, on the selected port.
   void raiseRts();

@@ -98,8 +98,9 @@ TEST_F(KeyLineServiceTest, RefusedPortIsOneLineAndTriedAgainNextTime) {
   line.refusePort(2, "Permission denied");
   EXPECT_EQ(service.selectPort(2), "Cannot open key port COM2: Permission denied");
   service.raiseRts();
+  keys.typeAt(20 * MS, "x");
   EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false}));
-  EXPECT_EQ(clock.now(), KeyLineService::IDLE_WAIT) << "a loop without a port does not spin";
+  EXPECT_EQ(clock.now(), 20 * MS) << "a loop without a port sleeps until a key";
   service.selectPort(2);
   EXPECT_EQ(line.openedPorts(), (std::vector<int>{2, 2}));
 }
