@@ -2,6 +2,7 @@
 
 #include "keying/manual_key_sending.h"
 #include "platform/fatal_report.h"
+#include "practice/practice_loop.h"
 #include "practice/practice_screen.h"
 #include "setup/main_menu.h"
 #include "setup/mode_set_up.h"
@@ -18,6 +19,8 @@ void runMenuLoop(ProgramState& state) {
     restartAtMenu(state);
     switch (setUpMode(state)) {
       case ModeOutcome::Practice:
+        setUpPracticeScreen(state);
+        runPractice(state);
         break;
       case ModeOutcome::HandKey:
         setUpPracticeScreen(state);

@@ -3,13 +3,15 @@
 #include "alphabet/symbol_table.h"
 #include "platform/platform.h"
 #include "practice/practice_state.h"
+#include "sender/player.h"
 #include "sender/timing_plan.h"
 #include "setup/element_weights.h"
 #include "setup/trainer_settings.h"
 
 namespace tonwick {
 
-// The program's state: its records and the platform it runs on.
+// The program's state: its records, the platform it runs on, and the player that sends
+// with the records' current values.
 struct ProgramState {
   explicit ProgramState(Platform& platform) : platform(platform) {}
 
@@ -19,6 +21,7 @@ struct ProgramState {
   SymbolTable symbols;
   TimingPlan plan;
   PracticeState practice;
+  Player player{platform.keyboard, platform.tone, settings, weights, symbols, plan};
 };
 
 }  // namespace tonwick

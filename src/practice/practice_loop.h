@@ -1,0 +1,12 @@
+#pragma once
+
+#include "setup/program_state.h"
+
+namespace tonwick {
+
+// One practice run on the screen that setUpPracticeScreen left: a character at a time
+// from the run's source, sent, shown in the send window, and (except in keyboard mode)
+// followed by the copy window. Returns on Esc or at the end of the practice file.
+void runPractice(ProgramState& state);
+
+}  // namespace tonwick
