@@ -11,6 +11,7 @@
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
+#include "platform/sim/sim_key_line.h"
 #include "setup/program_state.h"
 
 namespace tonwick::testing {
@@ -19,7 +20,8 @@ inline constexpr Nanos MS = 1'000'000;
 inline constexpr Nanos SECOND = 1'000'000'000;
 
 // A whole program on simulated devices in virtual time: scripted keys, in-memory files,
-// recorded tones. A scenario types its answers, runs the program and looks at the screen.
+// recorded tones, a scripted hand key. A scenario types its answers, runs the program and
+// looks at the screen.
 class SimRig {
  public:
   SimRig();
@@ -29,6 +31,7 @@ class SimRig {
   SimDisplay display;
   SimAudioOutput audio{clock};
   SimFileSystem files;
+  SimKeyLine keyLine{clock};
   Platform platform;
   ProgramState state{platform};
 
