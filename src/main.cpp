@@ -11,6 +11,7 @@
 #include "platform/host/host_audio.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_file_system.h"
+#include "platform/host/serial_key_line.h"
 #include "platform/host/stderr_capture.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
@@ -35,11 +36,13 @@ int runOnHost(const tonwick::CommandLine& options) {
   StderrCapture startUpNoise;
   std::string notice;
   const std::unique_ptr<AudioOutput> audio = openHostAudio(
-      AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock, notice);
+      AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock,
+      notice);
   if (!notice.empty()) writeLine(startUpNoise.originalDescriptor(), "tonwick: " + notice);
   HostFileSystem files;
+  SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
   Terminal terminal(clock);
-  Platform platform(Devices{&terminal, &terminal, &clock, audio.get(), &files});
+  Platform platform(Devices{&terminal, &terminal, &clock, audio.get(), &files, &keyLines});
   ProgramState state(platform);
   return runProgram(state);
 }

@@ -8,6 +8,7 @@ Platform::Platform(const Devices& devices)
       console(keyboard, *devices.display, tone),
       files(*devices.files, keyboard),
       clock(*devices.clock, keyboard),
-      random(keyboard) {}
+      random(keyboard),
+      keyLine(devices.keyLines, *devices.clock, keyboard) {}
 
 }  // namespace tonwick

@@ -5,6 +5,8 @@
 #include "platform/clock_service.h"
 #include "platform/console.h"
 #include "platform/devices.h"
+#include "platform/key_line.h"
+#include "platform/key_line_service.h"
 #include "platform/keyboard.h"
 #include "platform/random_service.h"
 #include "platform/text_files.h"
@@ -20,6 +22,7 @@ struct Devices {
   Clock* clock = nullptr;
   AudioOutput* audio = nullptr;
   FileSystem* files = nullptr;
+  KeyLines* keyLines = nullptr;  // none: the hand key's port cannot be opened
 };
 
 // The services the program talks to, built on one set of devices.
@@ -35,6 +38,7 @@ class Platform {
   TextFiles files;
   ClockService clock;
   RandomService random;
+  KeyLineService keyLine;
 };
 
 }  // namespace tonwick

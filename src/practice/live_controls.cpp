@@ -5,6 +5,7 @@
 #include "practice/pause.h"
 #include "practice/practice_screen.h"
 #include "sender/compute_timing_plan.h"
+#include "setup/speed_limits.h"
 
 namespace tonwick {
 namespace {
@@ -14,10 +15,6 @@ constexpr float LOWEST_TONE_HZ = 50;
 // The highest step of 10 that the tone service still takes (it stops at 32767 Hz).
 constexpr float HIGHEST_TONE_HZ = 32760;
 constexpr float SPEED_STEP_WPM = 1;
-// The timing plan needs a positive overall speed; 1 wpm is also the floor of the speed
-// questions.
-constexpr float LOWEST_OVERALL_WPM = 1;
-constexpr float HIGHEST_WPM = 50;
 
 void speedChanged(ProgramState& state) {
   computeTimingPlan(state.settings, state.weights, state.plan);
@@ -37,7 +34,7 @@ void raiseTone(ProgramState& state) {
 }
 
 void lowerOverallSpeed(ProgramState& state) {
-  state.settings.overallWpm = std::max(state.settings.overallWpm - SPEED_STEP_WPM, LOWEST_OVERALL_WPM);
+  state.settings.overallWpm = std::max(state.settings.overallWpm - SPEED_STEP_WPM, LOWEST_WPM);
   speedChanged(state);
 }
 

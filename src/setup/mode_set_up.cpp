@@ -5,13 +5,10 @@
 #include "alphabet/morse_alphabet.h"
 #include "setup/main_menu.h"
 #include "setup/prompts.h"
+#include "setup/speed_limits.h"
 
 namespace tonwick {
 namespace {
-
-constexpr float HIGHEST_WPM = 50;
-// A speed must stay positive for the timing model; below 1 wpm nothing useful is sent.
-constexpr float LOWEST_WPM = 1;
 
 constexpr const char* CHARACTER_SET_LINES[] = {
     "  1  Letters  A-Z only",
@@ -80,6 +77,12 @@ void askCharacterSet(ProgramState& state) {
       static_cast<float>(CHARACTER_SET_SIZES[static_cast<std::size_t>(state.settings.characterSetChoice) - 1]);
 }
 
+// Quietly, as the header shows the speeds used.
+void keepWithinSpeedLimits(float& wpm) {
+  if (wpm > HIGHEST_WPM) wpm = HIGHEST_WPM;
+  if (!(wpm >= LOWEST_WPM)) wpm = LOWEST_WPM;
+}
+
 void askSpeeds(ProgramState& state) {
   Console& console = state.platform.console;
   TrainerSettings& settings = state.settings;
@@ -88,13 +91,11 @@ void askSpeeds(ProgramState& state) {
   printLine(console, "");
   console.printText("Overall wpm ");
   promptNumber(console, settings.overallWpm);
-  if (settings.overallWpm > HIGHEST_WPM) settings.overallWpm = HIGHEST_WPM;
-  if (!(settings.overallWpm >= LOWEST_WPM)) settings.overallWpm = LOWEST_WPM;
+  keepWithinSpeedLimits(settings.overallWpm);
   printLine(console, "");
   console.printText("Character wpm ");
   promptNumber(console, settings.characterWpm);
-  if (settings.characterWpm > HIGHEST_WPM) settings.characterWpm = HIGHEST_WPM;
-  if (!(settings.characterWpm >= LOWEST_WPM)) settings.characterWpm = LOWEST_WPM;
+  keepWithinSpeedLimits(settings.characterWpm);
   if (settings.characterWpm < settings.overallWpm) settings.characterWpm = settings.overallWpm;
 }
 

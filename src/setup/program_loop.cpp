@@ -1,5 +1,6 @@
 #include "setup/program_loop.h"
 
+#include "keying/manual_key_sending.h"
 #include "platform/fatal_report.h"
 #include "practice/practice_loop.h"
 #include "practice/practice_screen.h"
@@ -16,11 +17,17 @@ void runMenuLoop(ProgramState& state) {
   startUp(state);
   for (;;) {
     restartAtMenu(state);
-    const ModeOutcome outcome = setUpMode(state);
-    if (outcome == ModeOutcome::EndOfProgram) return;
-    if (outcome == ModeOutcome::Practice) {
-      setUpPracticeScreen(state);
-      runPractice(state);
+    switch (setUpMode(state)) {
+      case ModeOutcome::Practice:
+        setUpPracticeScreen(state);
+        runPractice(state);
+        break;
+      case ModeOutcome::HandKey:
+        setUpPracticeScreen(state);
+        runManualKeySending(state);
+        break;
+      case ModeOutcome::EndOfProgram:
+        return;
     }
   }
 }

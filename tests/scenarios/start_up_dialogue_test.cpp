@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -76,11 +75,13 @@ TEST(StartUpDialogue, FileAndUserStringAndKochDialogues) {
   struct Case {
     const char* name;
     std::vector<std::string> answers;  // after the menu choice
-    const char* expectedRows;           // from row 10 on
+    const char* expectedRows;          // from row 10 on
   };
   const std::vector<Case> cases = {
       {"file", {"4"}, "\nEnter file name  [ PARIS.TXT ] ?\n"},
-      {"user string", {"2", ""}, "\nEnter user string [ UV4DB6 ] ?\n\nRepeat characters twice (y/N) [ N ] ?\n"},
+      {"user string",
+       {"2", ""},
+       "\nEnter user string [ UV4DB6 ] ?\n\nRepeat characters twice (y/N) [ N ] ?\n"},
       {"koch",
        {"5"},
        "\nKoch = KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X=*+\n"
@@ -106,8 +107,9 @@ TEST(StartUpDialogue, KochCountGivesItsCharacters) {
     const char* count;
     const char* characters;
   };
-  for (const Case& c : {Case{"", "Characters = KM"}, Case{"43", "Characters = KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X=*+"},
-                        Case{"7", "Characters = KMRSUAP"}}) {
+  for (const Case& c :
+       {Case{"", "Characters = KM"}, Case{"43", "Characters = KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X=*+"},
+        Case{"7", "Characters = KMRSUAP"}}) {
     SimRig rig;
     startWithDefaults(rig);
     rig.answer("5");
@@ -127,9 +129,9 @@ TEST(StartUpDialogue, KochCountOutOfRangeShowsTheWholeBlockAgain) {
     rig.answer(count);
     rig.run();
     const auto rows = rig.rows();
-    EXPECT_EQ(rows[14], std::string("Enter number of Koch characters (2-43) [ 2 ] ? ") + count)
-        << count;
-    EXPECT_EQ(rows[15], "Koch = KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X=*+") << count << ": no empty line first";
+    EXPECT_EQ(rows[14], std::string("Enter number of Koch characters (2-43) [ 2 ] ? ") + count) << count;
+    EXPECT_EQ(rows[15], "Koch = KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X=*+")
+        << count << ": no empty line first";
     EXPECT_EQ(rows[19].rfind("Enter number of Koch characters (2-43) [ ", 0), 0u) << count;
   }
 }
@@ -167,8 +169,7 @@ TEST(StartUpDialogue, CharacterSetAnswerOutOfRangeRepeatsOnlyThePrompt) {
     rig.run();
     const auto rows = rig.rows();
     EXPECT_EQ(rows[16].rfind("Enter menu number (1-6) [ 4 ] ? ", 0), 0u) << answer;
-    EXPECT_EQ(rows[17], std::string("Enter menu number (1-6) [ ") + answer + " ] ?")
-        << answer;
+    EXPECT_EQ(rows[17], std::string("Enter menu number (1-6) [ ") + answer + " ] ?") << answer;
   }
 }
 
@@ -186,6 +187,7 @@ TEST(StartUpDialogue, SpeedsAreCappedAndTheCharacterSpeedRaised) {
     rig.enter(2);
     rig.answer(c.overall);
     rig.answer(c.character);
+    rig.keys.type("\x1b", 10 * MS);  // the practice run that follows ends at its first copy step
     rig.run();
     EXPECT_EQ(rig.state.settings.overallWpm, c.overallWpm) << c.overall << "/" << c.character;
     EXPECT_EQ(rig.state.settings.characterWpm, c.characterWpm) << c.overall << "/" << c.character;
@@ -197,8 +199,8 @@ TEST(StartUpDialogue, ColourAnswers) {
     const char* answer;
     bool colour;
   };
-  for (const Case& c : {Case{"", true}, Case{"y", true}, Case{"yes", true}, Case{"Yes", true}, Case{"n", false},
-                        Case{"no", false}, Case{"x", false}}) {
+  for (const Case& c : {Case{"", true}, Case{"y", true}, Case{"yes", true}, Case{"Yes", true},
+                        Case{"n", false}, Case{"no", false}, Case{"x", false}}) {
     SimRig rig;
     rig.enter();
     rig.answer(c.answer);
@@ -258,7 +260,8 @@ TEST(StartUpDialogue, RandomChoicesSeedFromTheSecondsOfTheTimeOfDay) {
   rig.run();
   SimRig reference;
   reference.platform.random.seedRandom(38);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(rig.platform.random.nextRandom(), reference.platform.random.nextRandom());
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(rig.platform.random.nextRandom(), reference.platform.random.nextRandom());
 }
 
 TEST(StartUpDialogue, EndProgramEndsWithStatusZero) {

@@ -2,8 +2,10 @@
 
 namespace tonwick::testing {
 
-SimRig::SimRig() : platform(Devices{&display, &keys, &clock, &audio, &files}) {
+SimRig::SimRig() : platform(Devices{&display, &keys, &clock, &audio, &files, &keyLine}) {
   files.addFile("TW-ELE.DTA", std::string(STANDARD_WEIGHTS));
+  // A run that nothing ends (no Esc scripted) stops here instead of sending for ever.
+  clock.stopAt(DEFAULT_STOP_TIME);
 }
 
 void SimRig::answer(std::string_view text, Nanos after) {

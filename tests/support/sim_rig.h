@@ -11,6 +11,7 @@
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
+#include "platform/sim/sim_key_line.h"
 #include "setup/program_state.h"
 
 namespace tonwick::testing {
@@ -19,7 +20,8 @@ inline constexpr Nanos MS = 1'000'000;
 inline constexpr Nanos SECOND = 1'000'000'000;
 
 // A whole program on simulated devices in virtual time: scripted keys, in-memory files,
-// recorded tones. A scenario types its answers, runs the program and looks at the screen.
+// recorded tones, a scripted hand key. A scenario types its answers, runs the program and
+// looks at the screen.
 class SimRig {
  public:
   SimRig();
@@ -29,10 +31,14 @@ class SimRig {
   SimDisplay display;
   SimAudioOutput audio{clock};
   SimFileSystem files;
+  SimKeyLine keyLine{clock};
   Platform platform;
   ProgramState state{platform};
 
   // The weights file of the shipped sample: marks 1 and 3, spaces 1, 3 and 7, port 1.
+  // Virtual time at which a scenario stops unless it sets its own stop time.
+  static constexpr Nanos DEFAULT_STOP_TIME = 2 * 3600 * SECOND;
+
   static constexpr std::string_view STANDARD_WEIGHTS = "1,3\r\n1,3,7\r\n1\r\n";
 
   // Types the text and Enter, after everything scripted so far.

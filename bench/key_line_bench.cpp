@@ -1,0 +1,238 @@
+// The hand-key loop on a key line that another thread drives in real time, with the
+// host clock's real waiting:
+//   1. the time from a CTS change to the tone request it causes (a tone queued at a
+//      key-down, the cut at a key-up), with the change waking the clock as the serial
+//      line's helper thread does, and without it (the 1 ms poll alone);
+//   2. the CPU the idle loop uses (30 s unless told otherwise), and beside it the CPU of
+//      the host clock's 1 ms wait alone, the floor any loop polling at that period pays.
+//
+//   key_line_bench [--changes N] [--idle-seconds S]
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "keying/key_oscillator.h"
+#include "platform/host/host_clock.h"
+#include "platform/sim/sim_file_system.h"
+#include "platform/sim/sim_key_input.h"
+#include "setup/program_state.h"
+
+namespace {
+
+using namespace tonwick;
+
+constexpr Nanos MS = 1'000'000;
+
+// Keys pushed by the bench thread: only the closing Esc.
+class QueuedKeys final : public KeyInput {
+ public:
+  std::optional<KeyPress> readKey() override {
+    std::lock_guard lock(mutex_);
+    if (keys_.empty()) return std::nullopt;
+    KeyPress press = keys_.front();
+    keys_.pop_front();
+    return press;
+  }
+  void push(KeyPress press) {
+    std::lock_guard lock(mutex_);
+    keys_.push_back(std::move(press));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<KeyPress> keys_;
+};
+
+// The tone timeline on the wall clock; notes when each request reached it.
+class TimingAudioOutput final : public AudioOutput {
+ public:
+  explicit TimingAudioOutput(Clock& clock) : clock_(clock), origin_(clock.now()) {}
+  Nanos timelineNow() override { return clock_.now() - origin_; }
+  FastTicks earliestStartTick() override { return fastTickAt(timelineNow()) + 1; }
+  void play(const ScheduledTone&) override { requestTimes.push_back(clock_.now()); }
+  void cutFrom(FastTicks) override { requestTimes.push_back(clock_.now()); }
+
+  std::vector<Nanos> requestTimes;
+
+ private:
+  Clock& clock_;
+  Nanos origin_;
+};
+
+// A key line whose CTS the bench thread sets, with the change flag of the real register.
+class ThreadDrivenKeyLine final : public KeyLines {
+ public:
+  ThreadDrivenKeyLine(Clock& clock, bool wakeOnChange) : clock_(clock), wakeOnChange_(wakeOnChange) {}
+
+  std::variant<std::unique_ptr<KeyLineDevice>, KeyLineOpenFailure> openPort(int) override {
+    return std::make_unique<Device>(*this);
+  }
+  // Answers the time of the change.
+  Nanos setKey(bool down) {
+    Nanos changedAt = 0;
+    {
+      std::lock_guard lock(mutex_);
+      changedAt = clock_.now();
+      if (down != ctsOn_) changed_ = true;
+      ctsOn_ = down;
+    }
+    if (wakeOnChange_) clock_.wake();
+    return changedAt;
+  }
+  long statusReads() const { return statusReads_; }
+
+ private:
+  class Device final : public KeyLineDevice {
+   public:
+    explicit Device(ThreadDrivenKeyLine& line) : line_(line) {}
+    void raiseRts() override {}
+    KeyLineStatus readStatus() override {
+      std::lock_guard lock(line_.mutex_);
+      ++line_.statusReads_;
+      const KeyLineStatus status{line_.changed_, line_.ctsOn_};
+      line_.changed_ = false;
+      return status;
+    }
+
+   private:
+    ThreadDrivenKeyLine& line_;
+  };
+
+  Clock& clock_;
+  bool wakeOnChange_;
+  std::mutex mutex_;
+  bool ctsOn_ = false;
+  bool changed_ = false;
+  long statusReads_ = 0;  // read by the bench after the loop has ended
+};
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// One oscillator loop on its own platform, run on the calling thread while `drive`
+// works the key on another, and ended by an Esc when drive returns.
+struct Bench {
+  explicit Bench(bool wakeOnChange) : line(clock, wakeOnChange) {}
+
+  int neverReadable[2] = {-1, -1};
+  HostClock clock{openPipe(neverReadable)};
+  QueuedKeys keys;
+  SimDisplay display;
+  TimingAudioOutput audio{clock};
+  SimFileSystem files;
+  ThreadDrivenKeyLine line;
+  Platform platform{Devices{&display, &keys, &clock, &audio, &files, &line}};
+  ProgramState state{platform};
+
+  static int openPipe(int (&descriptors)[2]) {
+    if (pipe(descriptors) != 0) throw std::runtime_error("pipe");
+    return descriptors[0];
+  }
+  ~Bench() {
+    close(neverReadable[0]);
+    close(neverReadable[1]);
+  }
+
+  template <typename Drive>
+  void run(Drive drive) {
+    std::thread driver([&] {
+      drive();
+      keys.push(KeyPress::character(KEY_ESC));
+      clock.wake();
+    });
+    keyOscillatorLoop(state);
+    driver.join();
+  }
+};
+
+struct LatencyFigures {
+  double medianMs, p99Ms, maxMs;
+  std::size_t requests;
+};
+
+LatencyFigures measureLatency(bool wakeOnChange, int changes) {
+  Bench bench(wakeOnChange);
+  std::vector<Nanos> changeTimes;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> gapMs(5, 15);
+  bench.run([&] {
+    bool down = false;
+    for (int i = 0; i < changes; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(gapMs(random)));
+      down = !down;
+      changeTimes.push_back(bench.line.setKey(down));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  const std::vector<Nanos>& requests = bench.audio.requestTimes;
+  // The Esc adds one cut when it silences a sounding tone.
+  const std::size_t paired = std::min(changeTimes.size(), requests.size());
+  std::vector<double> latenciesMs;
+  for (std::size_t i = 0; i < paired; ++i) latenciesMs.push_back((requests[i] - changeTimes[i]) / 1e6);
+  std::sort(latenciesMs.begin(), latenciesMs.end());
+  auto at = [&](double q) { return latenciesMs[static_cast<std::size_t>(q * (latenciesMs.size() - 1))]; };
+  return {at(0.5), at(0.99), latenciesMs.back(), requests.size()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int changes = 400;
+  double idleSeconds = 30;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--changes") == 0 && i + 1 < argc) {
+      changes = std::stoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc) {
+      idleSeconds = std::stod(argv[++i]);
+    } else {
+      std::cerr << "usage: key_line_bench [--changes N] [--idle-seconds S]\n";
+      return 2;
+    }
+  }
+
+  for (const bool wake : {true, false}) {
+    const LatencyFigures f = measureLatency(wake, changes);
+    std::printf(
+        "change -> tone request, %s: median %.3f ms, p99 %.3f ms, max %.3f ms (%d changes, %zu requests)\n",
+        wake ? "woken at the change" : "1 ms poll only", f.medianMs, f.p99Ms, f.maxMs, changes, f.requests);
+  }
+
+  Bench idle(true);
+  const double cpuBefore = cpuSeconds();
+  const Nanos wallBefore = idle.clock.now();
+  idle.run([&] { std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds)); });
+  const double wallSeconds = (idle.clock.now() - wallBefore) / 1e9;
+  const double cpu = cpuSeconds() - cpuBefore;
+  std::printf("idle loop: %.3f s CPU in %.1f s, %.2f %% of one core, %.0f status reads per second\n", cpu,
+              wallSeconds, 100 * cpu / wallSeconds, idle.line.statusReads() / wallSeconds);
+
+  Bench floor(true);
+  const double floorCpuBefore = cpuSeconds();
+  const Nanos floorStart = floor.clock.now();
+  long waits = 0;
+  while (floor.clock.now() - floorStart < static_cast<Nanos>(idleSeconds * 1e9)) {
+    floor.clock.waitUntil(floor.clock.now() + KeyLineService::IDLE_WAIT);
+    ++waits;
+  }
+  const double floorWallSeconds = (floor.clock.now() - floorStart) / 1e9;
+  const double floorCpu = cpuSeconds() - floorCpuBefore;
+  std::printf("host clock 1 ms wait alone: %.3f s CPU in %.1f s, %.2f %% of one core, %.1f us per wait\n",
+              floorCpu, floorWallSeconds, 100 * floorCpu / floorWallSeconds,
+              1e6 * floorCpu / static_cast<double>(waits));
+  return 0;
+}

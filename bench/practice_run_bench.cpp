@@ -1,0 +1,140 @@
+// CPU and peak memory of a whole random practice run on the host path: the wall clock,
+// the sound card through PortAudio (or the silent wall-clock output), the program's own
+// screen model, keyboard, tone service, player, pickers and copy window. Only the terminal
+// is left out (a display that shows nothing), so the bench runs without a tty. The run
+// lasts 5 minutes at 20 wpm unless told otherwise and ends with an Esc typed into the
+// copy window, as a user would.
+//
+//   practice_run_bench [--seconds N] [--wpm N] [--no-sound] [--audio-device NAME]
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "alphabet/morse_alphabet.h"
+#include "platform/host/portaudio_output.h"
+#include "platform/host/silent_audio_output.h"
+#include "platform/host/sleeping_clock.h"
+#include "platform/platform.h"
+#include "practice/practice_loop.h"
+#include "practice/practice_screen.h"
+#include "setup/program_state.h"
+
+namespace {
+
+using namespace tonwick;
+
+// Esc once the run has lasted its time; nothing before.
+class EscAfter final : public KeyInput {
+ public:
+  EscAfter(Clock& clock, Nanos at) : clock_(clock), at_(at) {}
+  std::optional<KeyPress> readKey() override {
+    if (sent_ || clock_.now() < at_) return std::nullopt;
+    sent_ = true;
+    return KeyPress::character(27);
+  }
+
+ private:
+  Clock& clock_;
+  Nanos at_;
+  bool sent_ = false;
+};
+
+class NoDisplay final : public Display {
+ public:
+  void present(const ScreenModel&) override {}
+  void beep() override {}
+};
+
+class NoFiles final : public FileSystem {
+ public:
+  std::variant<std::unique_ptr<ByteSource>, FileOpenError> openForReading(const std::string&) override {
+    return FileOpenError::NotFound;
+  }
+};
+
+// whole process: the audio threads count too
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long peakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double runSeconds = 300;
+  float wpm = 20;
+  bool noSound = false;
+  std::string deviceName;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+      runSeconds = std::stod(argv[++i]);
+    } else if (std::strcmp(argv[i], "--wpm") == 0 && i + 1 < argc) {
+      wpm = std::stof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--no-sound") == 0) {
+      noSound = true;
+    } else if (std::strcmp(argv[i], "--audio-device") == 0 && i + 1 < argc) {
+      deviceName = argv[++i];
+    } else {
+      std::cerr << "usage: practice_run_bench [--seconds N] [--wpm N] [--no-sound] [--audio-device NAME]\n";
+      return 2;
+    }
+  }
+
+  SleepingClock clock;
+  std::unique_ptr<AudioOutput> audio;
+  std::string output = "silent wall-clock output";
+  if (!noSound) {
+    try {
+      auto device = std::make_unique<PortAudioOutput>(clock, deviceName, 80);
+      output = "PortAudio, " + device->deviceName() + ", " + std::to_string(device->sampleRateHz()) + " Hz";
+      audio = std::move(device);
+    } catch (const AudioUnavailable& problem) {
+      std::printf("no sound device (%s): measuring the silent output\n", problem.what());
+    }
+  }
+  if (!audio) audio = std::make_unique<SilentAudioOutput>(clock);
+
+  EscAfter keys(clock, clock.now() + static_cast<Nanos>(runSeconds * 1e9));
+  NoDisplay display;
+  NoFiles files;
+  Platform platform(Devices{&display, &keys, &clock, audio.get(), &files});
+  ProgramState state(platform);
+  state.weights = ElementWeights{1, 3, 1, 3, 7, 1};
+  buildSymbolTable(state.symbols);
+  state.settings.overallWpm = wpm;
+  state.settings.characterWpm = wpm;
+  state.settings.menuChoice = 1;
+  state.practice.sourceName = "random";
+  state.practice.randomSource = 1;
+  state.practice.setSize = 43;
+  platform.console.resetTextWindow();
+
+  const long memoryBefore = peakResidentKilobytes();
+  const double cpuBefore = cpuSeconds();
+  const Nanos start = clock.now();
+  setUpPracticeScreen(state);
+  runPractice(state);
+  const double wallSeconds = static_cast<double>(clock.now() - start) / 1e9;
+  const double cpu = cpuSeconds() - cpuBefore;
+
+  std::printf("output: %s\n", output.c_str());
+  std::printf("run: random groups, 43 characters, %g wpm, %.2f s\n", static_cast<double>(wpm), wallSeconds);
+  std::printf("cpu, whole process: %.3f s = %.3f %% of one core\n", cpu, 100.0 * cpu / wallSeconds);
+  std::printf("peak resident memory: %ld KiB (%ld KiB before the run)\n", peakResidentKilobytes(),
+              memoryBefore);
+  return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "setup/program_state.h"
+
+namespace tonwick {
+
+// The tone of one key-down, in ToneUnits (about 11.3 s): a key held longer falls silent
+// until it is released and closed again.
+inline constexpr float KEY_TONE_UNITS = 200;
+
+// The key port from the weights: below 1 or above 2 becomes 1, stored back so that the
+// choice holds for the rest of the run. Answers the port to open, 1 or 2.
+int normaliseKeyPort(float& keyPort);
+
+// Sounds the tone while the key is closed. Returns on Esc, with the tone silenced.
+void keyOscillatorLoop(ProgramState& state);
+
+}  // namespace tonwick

@@ -1,0 +1,140 @@
+#include "platform/key_line_service.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sim/sim_clock.h"
+#include "platform/sim/sim_key_input.h"
+#include "platform/sim/sim_key_line.h"
+
+namespace tonwick {
+namespace {
+
+constexpr Nanos MS = 1'000'000;
+constexpr Nanos US = 1'000;
+
+class KeyLineServiceTest : public ::testing::Test {
+ protected:
+  SimClock clock;
+  SimKeyInput keys{clock};
+  SimKeyLine line{clock};
+  Keyboard keyboard{keys, clock};
+  KeyLineService service{&line, clock, keyboard};
+
+  void selectPortOne() {
+    ASSERT_EQ(service.selectPort(1), "");
+    service.raiseRts();
+  }
+};
+
+TEST_F(KeyLineServiceTest, IdleReadWaitsOneMillisecondAtMost) {
+  selectPortOne();
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false}));
+  EXPECT_EQ(clock.now(), KeyLineService::IDLE_WAIT);
+}
+
+TEST_F(KeyLineServiceTest, ReadReturnsAtTheChangeItWaitedFor) {
+  selectPortOne();
+  line.keyDownAt(300 * US);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true}));
+  EXPECT_EQ(clock.now(), 300 * US);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, true})) << "the read cleared the change";
+}
+
+TEST_F(KeyLineServiceTest, AKeyEndsTheWaitAndAWaitingKeySkipsIt) {
+  selectPortOne();
+  keys.typeAt(200 * US, "a");
+  service.readStatus();
+  EXPECT_EQ(clock.now(), 200 * US);
+  keyboard.capture();
+  service.readStatus();
+  EXPECT_EQ(clock.now(), 200 * US) << "a key already waiting is read next, without a wait";
+}
+
+TEST_F(KeyLineServiceTest, ChangeBetweenTwoReadsIsReportedWithTheStateOfTheRead) {
+  selectPortOne();
+  struct Case {
+    const char* name;
+    std::vector<bool> downs;  // key changes that fall between two reads
+    KeyLineStatus expected;
+  };
+  const Case cases[] = {
+      {"press", {true}, {true, true}},
+      {"release and press again", {false, true}, {true, true}},
+      {"nothing", {}, {false, true}},
+      {"release", {false}, {true, false}},
+      {"press and release", {true, false}, {true, false}},
+  };
+  Nanos time = 10 * MS;
+  for (const Case& c : cases) {
+    for (const bool down : c.downs) down ? line.keyDownAt(time) : line.keyUpAt(time);
+    clock.advance(time - clock.now());
+    EXPECT_EQ(service.readStatus(), c.expected) << c.name;
+    time += 10 * MS;
+  }
+}
+
+TEST_F(KeyLineServiceTest, CtsNeedsRtsAndTheWiredPort) {
+  line.keyDownAt(0);
+  ASSERT_EQ(service.selectPort(2), "");
+  service.raiseRts();
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false})) << "the key is on port 1";
+  ASSERT_EQ(service.selectPort(1), "");
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false})) << "RTS is still off on port 1";
+  service.raiseRts();
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true})) << "CTS rose with RTS";
+}
+
+TEST_F(KeyLineServiceTest, PortStaysOpenAcrossSelections) {
+  selectPortOne();
+  selectPortOne();
+  EXPECT_EQ(line.openedPorts(), std::vector<int>{1});
+  EXPECT_EQ(line.rtsRaises(1), 2);
+}
+
+TEST_F(KeyLineServiceTest, RefusedPortIsOneLineAndTriedAgainNextTime) {
+  line.refusePort(2, "Permission denied");
+  EXPECT_EQ(service.selectPort(2), "Cannot open key port COM2: Permission denied");
+  service.raiseRts();
+  keys.typeAt(20 * MS, "x");
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false}));
+  EXPECT_EQ(clock.now(), 20 * MS) << "a loop without a port sleeps until a key";
+  service.selectPort(2);
+  EXPECT_EQ(line.openedPorts(), (std::vector<int>{2, 2}));
+}
+
+TEST_F(KeyLineServiceTest, WithoutSerialPortsEveryOpenFails) {
+  KeyLineService none(nullptr, clock, keyboard);
+  EXPECT_EQ(none.selectPort(1), "Cannot open key port 1: no serial ports");
+  EXPECT_EQ(none.readStatus(), (KeyLineStatus{false, false}));
+}
+
+TEST_F(KeyLineServiceTest, EveryEntryIsAStepBoundary) {
+  Keyboard::LiveControls live(keyboard);
+  int ran = 0;
+  keyboard.armKeyEvent(1, [&ran] { ++ran; });
+  keys.pressAt(0, KeyPress::function(1));
+  service.selectPort(1);
+  EXPECT_EQ(ran, 1);
+  keys.pressAt(0, KeyPress::function(1));
+  service.raiseRts();
+  EXPECT_EQ(ran, 2);
+  keys.pressAt(0, KeyPress::function(1));
+  service.readStatus();
+  EXPECT_EQ(ran, 3);
+}
+
+TEST(SimKeyLine, UnreadChangesDoNotHoldVirtualTime) {
+  SimClock clock;
+  SimKeyLine line(clock);
+  line.keyDownAt(5 * MS);
+  line.keyUpAt(7 * MS);
+  EXPECT_EQ(line.nextEventAfter(0), 5 * MS);
+  EXPECT_EQ(line.nextEventAfter(5 * MS), 7 * MS) << "nobody read the port at 5 ms";
+  EXPECT_EQ(line.nextEventAfter(7 * MS), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tonwick

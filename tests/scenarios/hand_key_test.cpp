@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fast_tick.h"
+#include "support/sim_rig.h"
+
+namespace tonwick::testing {
+namespace {
+
+const std::string ESC(1, KEY_ESC);
+// A key-down tone: 200 units of 33 fast ticks.
+constexpr FastTicks KEY_TONE_TICKS = 6600;
+
+// A tone requested at this time starts with the next fast tick; a cut requested at this
+// time takes effect there too.
+FastTicks tickAfter(Nanos time) { return fastTickAt(time) + 1; }
+
+std::string weightsWithKeyPort(const std::string& keyPort) { return "1,3\r\n1,3,7\r\n" + keyPort + "\r\n"; }
+
+// Start-up with its defaults, then menu choice 6 and the send text prompt answered.
+// Answers the virtual time at which the oscillator loop starts.
+Nanos enterHandKey(SimRig& rig, const std::string& fileAnswer = "") {
+  rig.enter(2);
+  rig.answer("6");
+  if (fileAnswer.empty()) {
+    rig.enter();
+  } else {
+    rig.answer(fileAnswer);
+  }
+  return rig.keys.lastScriptedTime();
+}
+
+// Esc at the given time, then menu choice 7 ends the program.
+void leaveAt(SimRig& rig, Nanos time) {
+  rig.keys.typeAt(time, ESC);
+  rig.answer("7");
+}
+
+class HandKey : public ::testing::Test {
+ protected:
+  SimRig rig;
+  HandKey() { rig.files.addFile("SEND1.TXT", "CQ CQ DE TEST\r\nPSE K\r\n"); }
+
+  void runToTheEnd() {
+    const auto outcome = rig.run();
+    ASSERT_TRUE(outcome.exitStatus.has_value()) << rig.rowsText(1, 25);
+    EXPECT_EQ(*outcome.exitStatus, 0);
+  }
+  std::vector<ScheduledTone> tones() const { return rig.audio.audibleTones(); }
+};
+
+TEST_F(HandKey, ListsTheSendTextBelowTheHeader) {
+  enterHandKey(rig);
+  rig.run();
+  EXPECT_EQ(rig.rowsText(1, 16),
+            "    freq:  750                wpm:  5                  cwpm: 15\n"
+            "    F1\x19, F2\x18                  F3\x19, F4\x18                 F5\x19, F6\x18\n"
+            "    Esc for menu, Ctrl-Break to quit, F9 to pause.\n" +
+                std::string(80, '-') +
+                "\n"
+                "ENTER SEND TEXT FILE NAME (???.TXT) [ SEND1.TXT ] ?\n"
+                "CQ CQ DE TEST\n"
+                "PSE K\n"
+                "\n\n\n\n\n\n\n" +
+                std::string(80, '-') + "\n");
+  EXPECT_EQ(rig.rowsText(16, 25), std::string(9, '\n')) << "the copy window stays empty";
+  EXPECT_EQ(rig.files.openedNames().back(), "SEND1.TXT");
+}
+
+TEST_F(HandKey, KeyDownSoundsUntilKeyUpAndEscReturnsToTheMenu) {
+  const Nanos loopStart = enterHandKey(rig);
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keyLine.keyUpAt(1 * SECOND + 300 * MS);
+  rig.keyLine.keyDownAt(2 * SECOND);
+  rig.keyLine.keyUpAt(2 * SECOND + 100 * MS);
+  leaveAt(rig, 3 * SECOND);
+  runToTheEnd();
+  const FastTicks firstStart = tickAfter(1 * SECOND);
+  const FastTicks secondStart = tickAfter(2 * SECOND);
+  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{
+                         {750, firstStart, tickAfter(1 * SECOND + 300 * MS) - firstStart},
+                         {750, secondStart, tickAfter(2 * SECOND + 100 * MS) - secondStart},
+                     }));
+  EXPECT_EQ(rig.keyLine.openedPorts(), std::vector<int>{1});
+  EXPECT_EQ(rig.keyLine.rtsRaises(1), 1);
+  EXPECT_GT(rig.keyLine.changeReadTimes().front(), loopStart);
+}
+
+TEST_F(HandKey, KeyPortIsNormalisedAndChoosesTheSerialPort) {
+  struct Case {
+    const char* keyPort;
+    int port;
+    float storedKeyPort;
+  };
+  for (const Case& c : {Case{"0", 1, 1}, Case{"3", 1, 1}, Case{"-1", 1, 1}, Case{"1", 1, 1},
+                        Case{"1.5", 2, 1.5f}, Case{"2", 2, 2}}) {
+    SimRig rig;
+    rig.files.addFile("TW-ELE.DTA", weightsWithKeyPort(c.keyPort));
+    rig.files.addFile("SEND1.TXT", "");
+    rig.keyLine.wireToPort(c.port);
+    enterHandKey(rig);
+    rig.keyLine.keyDownAt(1 * SECOND);
+    rig.keyLine.keyUpAt(2 * SECOND);
+    leaveAt(rig, 3 * SECOND);
+    rig.run();
+    EXPECT_EQ(rig.keyLine.openedPorts(), std::vector<int>{c.port}) << "keyPort " << c.keyPort;
+    EXPECT_EQ(rig.state.weights.keyPort, c.storedKeyPort) << "keyPort " << c.keyPort;
+    EXPECT_EQ(rig.audio.audibleTones().size(), 1u) << "keyPort " << c.keyPort << ": the key is heard";
+  }
+}
+
+TEST_F(HandKey, KeyAlreadyClosedSoundsAtOnce) {
+  rig.keyLine.keyDownAt(0);
+  const Nanos loopStart = enterHandKey(rig);
+  rig.keyLine.keyUpAt(2 * SECOND);
+  leaveAt(rig, 3 * SECOND);
+  runToTheEnd();
+  ASSERT_EQ(tones().size(), 1u);
+  EXPECT_EQ(tones()[0].startTick, tickAfter(loopStart)) << "CTS rose with RTS";
+  EXPECT_EQ(tones()[0].endTick(), tickAfter(2 * SECOND));
+}
+
+TEST_F(HandKey, HeldKeyFallsSilentAfter200UnitsUntilClosedAgain) {
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keyLine.keyUpAt(20 * SECOND);
+  rig.keyLine.keyDownAt(25 * SECOND);
+  rig.keyLine.keyUpAt(26 * SECOND);
+  enterHandKey(rig);
+  leaveAt(rig, 27 * SECOND);
+  runToTheEnd();
+  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{
+                         {750, tickAfter(1 * SECOND), KEY_TONE_TICKS},
+                         {750, tickAfter(25 * SECOND), tickAfter(26 * SECOND) - tickAfter(25 * SECOND)},
+                     }));
+}
+
+TEST_F(HandKey, KeyDownWhileTheToneSoundsWaitsForItsEnd) {
+  // The key-up and the next key-down fall between two reads: one change, to on.
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keyLine.keyUpAt(3 * SECOND);
+  rig.keyLine.keyDownAt(3 * SECOND);
+  rig.keyLine.keyUpAt(15 * SECOND);
+  enterHandKey(rig);
+  leaveAt(rig, 16 * SECOND);
+  runToTheEnd();
+  const FastTicks firstEnd = tickAfter(1 * SECOND) + KEY_TONE_TICKS;
+  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{
+                         {750, tickAfter(1 * SECOND), KEY_TONE_TICKS},
+                         {750, firstEnd, tickAfter(15 * SECOND) - firstEnd},
+                     }))
+      << "the second tone follows the first without a gap";
+  EXPECT_EQ(rig.keyLine.changeReadTimes(), (std::vector<Nanos>{1 * SECOND, 3 * SECOND, 15 * SECOND}));
+}
+
+TEST_F(HandKey, EscDuringAWaitingRequestActsOnlyAfterIt) {
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keyLine.keyUpAt(3 * SECOND);
+  rig.keyLine.keyDownAt(3 * SECOND);
+  enterHandKey(rig);
+  rig.keys.typeAt(6 * SECOND, ESC);
+  rig.keys.typeAt(13 * SECOND, "7\r");  // the menu drops keys typed before it asks
+  runToTheEnd();
+  // The first tone was not cut at 6 s: the loop was waiting in its request until the
+  // tone's last fast tick, and Esc then silenced the tone that had just been queued.
+  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{{750, tickAfter(1 * SECOND), KEY_TONE_TICKS}}));
+}
+
+TEST_F(HandKey, HandKeyScreenStaysWhileTheRequestWaits) {
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keyLine.keyUpAt(3 * SECOND);
+  rig.keyLine.keyDownAt(3 * SECOND);
+  enterHandKey(rig);
+  rig.keys.typeAt(6 * SECOND, ESC);
+  rig.clock.stopAt(12 * SECOND);
+  EXPECT_TRUE(rig.run().stopped);
+  EXPECT_EQ(rig.rows()[5], "CQ CQ DE TEST") << "not yet back at the menu";
+}
+
+TEST_F(HandKey, PressAndReleaseBetweenTwoReadsEndingOpenIsNoTone) {
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keyLine.keyUpAt(1 * SECOND);
+  enterHandKey(rig);
+  leaveAt(rig, 2 * SECOND);
+  runToTheEnd();
+  EXPECT_TRUE(rig.audio.tones().empty());
+  EXPECT_EQ(rig.keyLine.changeReadTimes(), std::vector<Nanos>{1 * SECOND}) << "one change, to off";
+}
+
+TEST_F(HandKey, EscWhileAToneSoundsSilencesItAndShowsTheMenu) {
+  rig.keyLine.keyDownAt(1 * SECOND);
+  enterHandKey(rig);
+  rig.keys.typeAt(2 * SECOND, ESC);
+  const auto outcome = rig.run();
+  EXPECT_TRUE(outcome.idle);
+  ASSERT_EQ(tones().size(), 1u);
+  EXPECT_EQ(tones()[0].endTick(), tickAfter(2 * SECOND));
+  EXPECT_EQ(rig.rows()[1], "  1  Random") << rig.rowsText(1, 25);
+}
+
+TEST_F(HandKey, EmptySendFileListsNothingAndTheLoopStartsDirectly) {
+  rig.files.addFile("SEND1.TXT", "");
+  enterHandKey(rig);
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keyLine.keyUpAt(2 * SECOND);
+  rig.clock.stopAt(2500 * MS);
+  rig.run();
+  EXPECT_EQ(rig.rowsText(5, 6), "ENTER SEND TEXT FILE NAME (???.TXT) [ SEND1.TXT ] ?\n");
+  EXPECT_EQ(tones().size(), 1u);
+}
+
+TEST_F(HandKey, LongSendTextScrollsTheSendWindow) {
+  std::string text;
+  for (int line = 1; line <= 15; ++line) text += "LINE " + std::to_string(line) + "\r\n";
+  rig.files.addFile("SEND1.TXT", text);
+  enterHandKey(rig);
+  rig.run();
+  std::string expected;
+  for (int line = 7; line <= 15; ++line) expected += "LINE " + std::to_string(line) + "\n";
+  EXPECT_EQ(rig.rowsText(5, 15), expected + "\n" + std::string(80, '-'))
+      << "the prompt row has scrolled away";
+  EXPECT_EQ(rig.rows()[3], std::string(80, '-'));
+  EXPECT_EQ(rig.rows()[0].substr(0, 15), "    freq:  750 ");
+}
+
+TEST_F(HandKey, SendFileNameAnswerIsTheNextDefault) {
+  rig.files.addFile("OTHER.TXT", "OTHER TEXT\r\n");
+  enterHandKey(rig);
+  rig.keys.typeAt(1 * SECOND, ESC);
+  rig.answer("6");
+  rig.answer("OTHER.TXT");
+  rig.keys.typeAt(2 * SECOND, ESC);
+  rig.answer("6");
+  rig.enter();
+  rig.run();
+  EXPECT_EQ(rig.state.settings.sendFileName, "OTHER.TXT");
+  EXPECT_EQ(rig.rowsText(5, 6),
+            "ENTER SEND TEXT FILE NAME (???.TXT) [ OTHER.TXT ] ?\n"
+            "OTHER TEXT");
+  EXPECT_EQ(rig.files.openedNames(),
+            (std::vector<std::string>{"TW-ELE.DTA", "SEND1.TXT", "OTHER.TXT", "OTHER.TXT"}));
+  EXPECT_EQ(rig.keyLine.openedPorts(), std::vector<int>{1}) << "the port stays open between runs";
+  EXPECT_EQ(rig.keyLine.rtsRaises(1), 3) << "every run raises RTS again";
+}
+
+TEST_F(HandKey, ToneChangesAreHeardAtTheNextKeyDown) {
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keyLine.keyUpAt(3 * SECOND);
+  rig.keyLine.keyDownAt(4 * SECOND);
+  rig.keyLine.keyUpAt(5 * SECOND);
+  enterHandKey(rig);
+  rig.keys.pressAt(2 * SECOND, KeyPress::function(2));  // while the first tone sounds
+  rig.keys.pressAt(2 * SECOND + 10 * MS, KeyPress::function(2));
+  rig.keys.pressAt(2 * SECOND + 20 * MS, KeyPress::function(1));
+  rig.keys.pressAt(2 * SECOND + 30 * MS, KeyPress::function(2));
+  leaveAt(rig, 6 * SECOND);
+  runToTheEnd();
+  ASSERT_EQ(tones().size(), 2u);
+  EXPECT_EQ(tones()[0].frequencyHz, 750);
+  EXPECT_EQ(tones()[0].endTick(), tickAfter(3 * SECOND)) << "the sounding tone keeps its pitch and length";
+  EXPECT_EQ(tones()[1].frequencyHz, 770);
+  EXPECT_EQ(rig.state.settings.toneHz, 770.0f);
+}
+
+TEST_F(HandKey, HeaderShowsAToneChange) {
+  enterHandKey(rig);
+  rig.keys.pressAt(1 * SECOND, KeyPress::function(2));
+  rig.clock.stopAt(2 * SECOND);
+  rig.run();
+  EXPECT_EQ(rig.rows()[0].substr(0, 15), "    freq:  760 ");
+  EXPECT_EQ(rig.rows()[5], "CQ CQ DE TEST") << "the listing stays";
+}
+
+TEST_F(HandKey, PauseStopsReadingTheKeyUntilAKeyEndsIt) {
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keyLine.keyUpAt(3 * SECOND);
+  rig.keyLine.keyDownAt(4 * SECOND);
+  rig.keyLine.keyUpAt(5 * SECOND);
+  rig.keyLine.keyDownAt(8 * SECOND);
+  rig.keyLine.keyUpAt(9 * SECOND);
+  enterHandKey(rig);
+  rig.keys.pressAt(2 * SECOND, KeyPress::function(9));
+  rig.keys.typeAt(6 * SECOND, ESC);  // only ends the pause
+  leaveAt(rig, 10 * SECOND);
+  runToTheEnd();
+  // Reads stopped at 2 s; the first read after the pause saw one change, to off.
+  EXPECT_EQ(rig.keyLine.changeReadTimes(),
+            (std::vector<Nanos>{1 * SECOND, 6 * SECOND, 8 * SECOND, 9 * SECOND}));
+  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{
+                         {750, tickAfter(1 * SECOND), tickAfter(6 * SECOND) - tickAfter(1 * SECOND)},
+                         {750, tickAfter(8 * SECOND), tickAfter(9 * SECOND) - tickAfter(8 * SECOND)},
+                     }));
+}
+
+TEST_F(HandKey, PauseBannerShowsDuringThePause) {
+  enterHandKey(rig);
+  rig.keys.pressAt(1 * SECOND, KeyPress::function(9));
+  rig.clock.stopAt(2 * SECOND);
+  rig.run();
+  EXPECT_EQ(rig.rows()[3].substr(22, 27), " Press any key to continue ");
+}
+
+TEST_F(HandKey, PortProblemsAreOneLineAndTheLoopStillRuns) {
+  struct Case {
+    const char* name;
+    void (*arrange)(SimKeyLine&);
+    const char* line;
+    std::size_t tonesHeard;
+  };
+  const Case cases[] = {
+      {"refused", [](SimKeyLine& line) { line.refusePort(1, "No such file or directory"); },
+       "Cannot open key port COM1: No such file or directory", 0},
+      {"advice", [](SimKeyLine& line) { line.setAdvice(1, "USB latency 16 ms: lower it"); },
+       "USB latency 16 ms: lower it", 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool toTheEnd : {false, true}) {
+      SimRig rig;
+      rig.files.addFile("SEND1.TXT", "PSE K\r\n");
+      c.arrange(rig.keyLine);
+      enterHandKey(rig);
+      rig.keyLine.keyDownAt(1 * SECOND);
+      rig.keyLine.keyUpAt(2 * SECOND);
+      leaveAt(rig, 3 * SECOND);
+      if (!toTheEnd) rig.clock.stopAt(2500 * MS);
+      const auto outcome = rig.run();
+      if (toTheEnd) {
+        EXPECT_EQ(outcome.exitStatus, 0) << c.name << ": Esc returns to the menu";
+        continue;
+      }
+      EXPECT_EQ(rig.rowsText(6, 8), std::string("PSE K\n") + c.line + "\n") << c.name;
+      EXPECT_EQ(rig.audio.audibleTones().size(), c.tonesHeard) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tonwick::testing
