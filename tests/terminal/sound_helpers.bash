@@ -76,11 +76,13 @@ decode_raw() {
   multimon-ng -q -c -a MORSE_CW -t raw "$1" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
 }
 
-# decode_sound_file FILE: the same for any file sox reads (the recorder's WAV).
+# decode_sound_file FILE: the same for any file sox reads (the recorder's WAV). The
+# decoder prints a character only once a gap has followed it, so a second of silence goes
+# after the recording's end.
 decode_sound_file() {
   local raw
   raw=$(mktemp)
-  sox "$1" -t raw -e signed-integer -b 16 -c 1 -r $RECORD_RATE_HZ "$raw"
+  sox -V1 "$1" -t raw -e signed-integer -b 16 -c 1 -r $RECORD_RATE_HZ "$raw" pad 0 1
   decode_raw "$raw"
   rm -f "$raw"
 }
@@ -91,7 +93,7 @@ normalised_words() { tr -s ' \r\n' ' ' | sed 's/^ //; s/ $//'; }
 # file_run_at_20wpm FILE: the practice file run, answered from the main menu, at 20 wpm.
 file_run_at_20wpm() {
   answer 4 'Enter menu number (1-7)'
-  answer "$1" 'Enter file name  [ PARIS.TXT ] ?'
-  answer 20 'Overall wpm  [ 5 ] ?'
-  answer 20 'Character wpm  [ 15 ] ?'
+  answer "$1" 'Enter file name  ['
+  answer 20 'Overall wpm  ['
+  answer 20 'Character wpm  ['
 }

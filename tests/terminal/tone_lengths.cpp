@@ -1,9 +1,14 @@
 // Measures the marks and gaps of a recorded tone and checks them against the lengths
 // expected: every mark and every gap between two marks must lie within the tolerance of
-// one of the expected lengths. Reads any sound file libsndfile knows, or raw 16-bit mono
-// samples with --raw RATE (what parec records).
+// one of the expected lengths, and every period from one mark's start to the next within
+// the period tolerance of an expected mark plus an expected gap. A mark is measured from
+// its first to its last sample above a tenth of the peak, so the soft rise and fall of
+// the tone make marks read short and gaps long by the same amount; the periods are free
+// of that and show the timing itself. Reads any sound file libsndfile knows, or raw
+// 16-bit mono samples with --raw RATE (what parec records).
 //
-//   tonwick_tone_lengths FILE [--raw RATE] --marks MS,MS --gaps MS,MS,MS [--tolerance-ms MS]
+//   tonwick_tone_lengths FILE [--raw RATE] --marks MS,MS --gaps MS,MS,MS
+//                        [--tolerance-ms MS] [--period-tolerance-ms MS]
 //
 // Prints each length found with its count and exits 1 when one fits no expected length.
 
@@ -25,7 +30,8 @@ struct Options {
   int rawRateHz = 0;
   std::vector<double> marksMs;
   std::vector<double> gapsMs;
-  double toleranceMs = 1.5;
+  double toleranceMs = 2.5;
+  double periodToleranceMs = 0.2;
 };
 
 std::vector<double> parseList(const std::string& text) {
@@ -51,6 +57,8 @@ Options parseOptions(int argc, char** argv) {
       options.gapsMs = parseList(next());
     else if (arg == "--tolerance-ms")
       options.toleranceMs = std::stod(next());
+    else if (arg == "--period-tolerance-ms")
+      options.periodToleranceMs = std::stod(next());
     else
       options.path = arg;
   }
@@ -125,8 +133,24 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     const Recording recording = readRecording(options);
     const std::vector<Run> runs = findRuns(recording);
+    std::vector<double> periodsMs;
+    for (double mark : options.marksMs) {
+      for (double gap : options.gapsMs) periodsMs.push_back(mark + gap);
+    }
     std::map<long, int> markCounts, gapCounts;
     int misfits = 0, marks = 0;
+    double largestPeriodErrorMs = 0;
+    for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
+      const double periodMs =
+          1000.0 * static_cast<double>(runs[i].lengthSamples + runs[i + 1].lengthSamples) / recording.rateHz;
+      double errorMs = 1e9;
+      for (double expected : periodsMs) errorMs = std::min(errorMs, std::fabs(periodMs - expected));
+      largestPeriodErrorMs = std::max(largestPeriodErrorMs, errorMs);
+      if (errorMs > options.periodToleranceMs) {
+        std::cout << "period of " << periodMs << " ms from mark " << i / 2 + 1 << " fits no expected one\n";
+        ++misfits;
+      }
+    }
     for (const Run& run : runs) {
       const double lengthMs = 1000.0 * static_cast<double>(run.lengthSamples) / recording.rateHz;
       const auto& expected = run.sound ? options.marksMs : options.gapsMs;
@@ -144,6 +168,7 @@ int main(int argc, char** argv) {
     };
     print("marks", markCounts);
     print("gaps", gapCounts);
+    std::cout << "largest period error: " << largestPeriodErrorMs << " ms\n";
     if (marks == 0) {
       std::cout << "no mark found\n";
       return 1;

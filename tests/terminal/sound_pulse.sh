@@ -1,0 +1,52 @@
+#!/bin/bash
+# The real sound path: the program plays a file run at 20 wpm through PortAudio and ALSA's
+# pulse plugin into a private PulseAudio null sink; the sink's monitor, recorded, decodes
+# to the file's text and has the marks and gaps the speed asks for. Then the sound server
+# is killed in the middle of a second run, which must go on silently on the clock to the
+# file's end. Skipped (status 77) where no sound server can run.
+# Usage: sound_pulse.sh <tonwick-binary> <data-dir>
+source "$(dirname "$0")/tmux_helpers.bash"
+source "$(dirname "$0")/sound_helpers.bash"
+find_tonwick "$1" "$2"
+find_sound_tools
+start_pulse
+start_tmux 80 25 screen-256color
+
+text='PARIS PARIS CQ DE TONWICK K'
+printf '%s\r\n' "$text" >"$DATA_COPY/SHORT.TXT"
+recording="$PULSE_DIR/monitor.raw"
+record_sink "$recording"
+type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK'; echo probe-exit=\$?"
+start_with_defaults
+started=$SECONDS
+file_run_at_20wpm SHORT.TXT
+wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the file run did not end at the file's end"
+with_sound=$((SECONDS - started))
+stop_recording
+
+decoded=$(decode_raw "$recording")
+echo "decoded from the sink: $decoded"
+[[ "$decoded" == "$text" ]] || fail "the sink's recording decodes as '$decoded', not '$text'"
+# The lengths of sound_record.sh. The sound server hands the stream on in periods of a few
+# milliseconds and resamples it, so the periods are held to a quarter of a millisecond.
+"$TONE_LENGTHS" "$recording" --raw $RECORD_RATE_HZ --marks 58.4,180.2 --gaps 58.4,178.5,420.5,662.5 \
+  --tolerance-ms 2.5 --period-tolerance-ms 0.25 || fail "marks or gaps from the sink have the wrong lengths"
+echo "sound through PulseAudio: decoded to the text, marks and gaps as at 20 wpm"
+
+# The same run again; three seconds in, the sound server dies. The run must reach the
+# file's end on the clock, taking as long as the first run did (to a second or two).
+started=$SECONDS
+file_run_at_20wpm SHORT.TXT
+wait_for_text 'freq:  750' || fail "the second run did not start"
+sleep 3
+kill -KILL "$PULSE_PID"
+wait "$PULSE_PID" 2>/dev/null
+PULSE_PID=
+wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the run did not go on to the file's end without its sound server"
+without_sound=$((SECONDS - started))
+answer 7 'Enter menu number (1-7) [ 4 ] ?'
+expect_exit 0
+expect_sane_terminal
+((without_sound >= with_sound - 2 && without_sound <= with_sound + 2)) ||
+  fail "the run took $without_sound s without its sound server and $with_sound s with it"
+echo "sound server killed mid-run: the run went on to the file's end in $without_sound s ($with_sound s with sound), status 0"
