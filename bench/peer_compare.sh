@@ -1,0 +1,91 @@
+#!/bin/bash
+# Measures tonwick and a peer trainer from Debian, cwcp (package cwcp), doing the same
+# work in the same run: both send PARIS at 20 wpm and 750 Hz into a private PulseAudio
+# null sink (tonwick through PortAudio and ALSA's pulse plugin, cwcp through its own
+# PulseAudio output), driven through tmux at 80 x 25. For each it reports the start-up
+# time (launch to the first screen), the CPU used while sending and while idle at its
+# menu (utime + stime from /proc), the peak resident memory (VmHWM) and the timing error
+# of the recorded sink (the largest error of a mark-to-mark period, in samples at 22050 Hz).
+#
+#   bench/peer_compare.sh <build-dir> [SECONDS]
+#
+# Pin it to cores of its own (taskset -c 2,3 ...) when other work runs on the machine.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(realpath "${1:?usage: peer_compare.sh <build-dir> [SECONDS]}")
+seconds=${2:-20}
+source "$here/../tests/terminal/tmux_helpers.bash"
+source "$here/../tests/terminal/sound_helpers.bash"
+find_tonwick "$build/tonwick" "$here/../data"
+find_sound_tools
+command -v cwcp >/dev/null || skip "cwcp is not installed (apt-get install cwcp)"
+start_pulse
+start_tmux 80 25 screen-256color
+TICKS_PER_SECOND=$(getconf CLK_TCK)
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+peak_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
+# cpu_percent PID SECONDS: the share of one core the process uses over the next SECONDS.
+cpu_percent() {
+  local before after
+  before=$(cpu_ticks "$1")
+  sleep "$2"
+  after=$(cpu_ticks "$1")
+  awk -v t=$((after - before)) -v s="$2" -v hz="$TICKS_PER_SECOND" 'BEGIN {printf "%.2f", 100 * t / hz / s}'
+}
+# launch COMMAND TEXT: runs the command in the pane; the milliseconds until TEXT shows.
+launch() {
+  local start_ns
+  start_ns=$(date +%s%N)
+  type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV $1; echo probe-exit=\$?"
+  for ((i = 0; i < 1000; i++)); do
+    pane_text | grep -qF -- "$2" && break
+    sleep 0.005
+  done
+  echo $((($(date +%s%N) - start_ns) / 1000000))
+}
+period_error_samples() {
+  "$TONE_LENGTHS" "$1" --raw $RECORD_RATE_HZ --marks "$2" --gaps "$3" --period-tolerance-ms 1000 |
+    tee >(grep -E '^(marks|gaps|largest)' >&2) | awk -v rate=$RECORD_RATE_HZ '/largest period error/ {printf "%.1f", $4 * rate / 1000}'
+}
+report() { printf '| %s | %s ms | %s %% | %s %% | %s KiB | %s samples |\n' "$@"; }
+
+echo "| trainer | start-up | CPU sending | CPU idle | peak memory | timing error |"
+echo "|---|---|---|---|---|---|"
+
+# tonwick: a file of PARIS words, the file run at 20 wpm; idle at the main menu.
+for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"
+startup=$(launch "'$TONWICK'" 'Cw speed adjust')
+pid=$(probe_pid)
+start_with_defaults
+idle=$(cpu_percent "$pid" 10)
+record_sink "$PULSE_DIR/tonwick.raw"
+file_run_at_20wpm PARISES.TXT
+wait_for_text 'freq:  750' || fail "tonwick did not start its run"
+sending=$(cpu_percent "$pid" "$seconds")
+stop_recording
+peak=$(peak_kib "$pid")
+tmux_cmd send-keys -t probe Escape
+answer 7 'Enter menu number (1-7) [ 4 ] ?'
+expect_exit 0
+# 20 wpm in tonwick's fast ticks: dit and element gap 34, dah 105, character gap 104,
+# word gap 245 (58.4, 180.2, 178.5 and 420.5 ms).
+error=$(period_error_samples "$PULSE_DIR/tonwick.raw" 58.4,180.2 58.4,178.5,420.5)
+report tonwick "$startup" "$sending" "$idle" "$peak" "$error"
+
+# cwcp: its PARIS calibration mode at 20 wpm, 750 Hz; idle at its mode menu.
+startup=$(launch "cwcp -s pulseaudio -w 20 -t 750" 'Letter Groups')
+pid=$(probe_pid)
+idle=$(cpu_percent "$pid" 10)
+record_sink "$PULSE_DIR/cwcp.raw"
+for ((i = 0; i < 6; i++)); do tmux_cmd send-keys -t probe Down; done
+tmux_cmd send-keys -t probe Enter
+sending=$(cpu_percent "$pid" "$seconds")
+stop_recording
+peak=$(peak_kib "$pid")
+tmux_cmd send-keys -t probe F12
+expect_exit 0
+# The PARIS standard at 20 wpm: a 60 ms dot, 180 ms dash, gaps of 1, 3 and 7 dots; its
+# calibration mode leaves 10 dots between one PARIS and the next (measured: 600 ms).
+error=$(period_error_samples "$PULSE_DIR/cwcp.raw" 60,180 60,180,420,600)
+report cwcp "$startup" "$sending" "$idle" "$peak" "$error"
