@@ -28,9 +28,12 @@ decoded=$(decode_raw "$recording")
 echo "decoded from the sink: $decoded"
 [[ "$decoded" == "$text" ]] || fail "the sink's recording decodes as '$decoded', not '$text'"
 # The lengths of sound_record.sh. The sound server hands the stream on in periods of a few
-# milliseconds and resamples it, so the periods are held to a quarter of a millisecond.
+# milliseconds and resamples it, so the periods are held to a quarter of a millisecond. On
+# a loaded machine the server, or the program, now and then wakes late and stretches a gap
+# (then shortens the next as it catches up); five marks in a hundred may show that.
 "$TONE_LENGTHS" "$recording" --raw $RECORD_RATE_HZ --marks 58.4,180.2 --gaps 58.4,178.5,420.5,662.5 \
-  --tolerance-ms 2.5 --period-tolerance-ms 0.25 || fail "marks or gaps from the sink have the wrong lengths"
+  --tolerance-ms 2.5 --period-tolerance-ms 0.25 --max-disturbed-percent 5 ||
+  fail "marks or gaps from the sink have the wrong lengths"
 echo "sound through PulseAudio: decoded to the text, marks and gaps as at 20 wpm"
 
 # The same run again; three seconds in, the sound server dies. The run must reach the

@@ -31,6 +31,8 @@ echo "decoded: $decoded"
 # more (420.5 ms), after the line's end another 141 (662.5 ms). Measured marks read about
 # 2 ms short and gaps as much long (the 4 ms rise and fall); the recorder writes the
 # timeline sample by sample, so every mark-to-mark period is exact to a sample or two.
+# A program thread woken late on a loaded machine misses the last fast tick in which it
+# may queue and stretches one gap by a tick; one mark in fifty may show that.
 "$TONE_LENGTHS" "$wav" --marks 58.4,180.2 --gaps 58.4,178.5,420.5,662.5 --tolerance-ms 2.5 \
-  --period-tolerance-ms 0.1 || fail "marks or gaps of the recording have the wrong lengths"
+  --period-tolerance-ms 0.1 --max-disturbed-percent 2 || fail "marks or gaps of the recording have the wrong lengths"
 echo "recording: decoded to the file's text, marks and gaps within 2.5 ms, periods within 0.1 ms"

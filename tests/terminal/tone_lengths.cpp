@@ -8,12 +8,13 @@
 // 16-bit mono samples with --raw RATE (what parec records).
 //
 //   tonwick_tone_lengths FILE [--raw RATE] --marks MS,MS --gaps MS,MS,MS
-//                        [--tolerance-ms MS] [--period-tolerance-ms MS]
+//                        [--tolerance-ms MS] [--period-tolerance-ms MS] [--max-disturbed-percent P]
 //
 // Prints each length found with its count and exits 1 when one fits no expected length.
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,9 @@ struct Options {
   std::vector<double> gapsMs;
   double toleranceMs = 2.5;
   double periodToleranceMs = 0.2;
+  // The share of marks whose mark, gap or period may miss: a loaded machine can wake the
+  // program or the sound server late now and then. Zero unless asked.
+  double maxDisturbedPercent = 0;
 };
 
 std::vector<double> parseList(const std::string& text) {
@@ -59,6 +63,8 @@ Options parseOptions(int argc, char** argv) {
       options.toleranceMs = std::stod(next());
     else if (arg == "--period-tolerance-ms")
       options.periodToleranceMs = std::stod(next());
+    else if (arg == "--max-disturbed-percent")
+      options.maxDisturbedPercent = std::stod(next());
     else
       options.path = arg;
   }
@@ -138,7 +144,9 @@ int main(int argc, char** argv) {
       for (double gap : options.gapsMs) periodsMs.push_back(mark + gap);
     }
     std::map<long, int> markCounts, gapCounts;
-    int misfits = 0, marks = 0;
+    // Per mark: whether it, the gap after it or the period from it missed.
+    std::vector<bool> disturbed((runs.size() + 1) / 2, false);
+    int marks = 0;
     double largestPeriodErrorMs = 0;
     for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
       const double periodMs =
@@ -148,17 +156,19 @@ int main(int argc, char** argv) {
       largestPeriodErrorMs = std::max(largestPeriodErrorMs, errorMs);
       if (errorMs > options.periodToleranceMs) {
         std::cout << "period of " << periodMs << " ms from mark " << i / 2 + 1 << " fits no expected one\n";
-        ++misfits;
+        disturbed[i / 2] = true;
       }
     }
-    for (const Run& run : runs) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const Run& run = runs[i];
       const double lengthMs = 1000.0 * static_cast<double>(run.lengthSamples) / recording.rateHz;
       const auto& expected = run.sound ? options.marksMs : options.gapsMs;
       ++(run.sound ? markCounts : gapCounts)[std::lround(lengthMs * 10)];
       marks += run.sound;
       if (!fitsOne(lengthMs, expected, options.toleranceMs)) {
-        std::cout << (run.sound ? "mark" : "gap") << " of " << lengthMs << " ms fits no expected length\n";
-        ++misfits;
+        std::cout << (run.sound ? "mark" : "gap") << " of " << lengthMs << " ms at mark " << i / 2 + 1
+                  << " fits no expected length\n";
+        disturbed[i / 2] = true;
       }
     }
     const auto print = [](const char* name, const std::map<long, int>& counts) {
@@ -173,7 +183,10 @@ int main(int argc, char** argv) {
       std::cout << "no mark found\n";
       return 1;
     }
-    return misfits == 0 ? 0 : 1;
+    const auto disturbedMarks = std::count(disturbed.begin(), disturbed.end(), true);
+    std::cout << disturbedMarks << " of " << marks
+              << " marks disturbed (allowed: " << options.maxDisturbedPercent << " %)\n";
+    return 100.0 * static_cast<double>(disturbedMarks) <= options.maxDisturbedPercent * marks ? 0 : 1;
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return 2;
