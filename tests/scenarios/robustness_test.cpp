@@ -132,9 +132,16 @@ TEST(Soak, EightHoursOfSendingNeitherDriftNorGrow) {
   EXPECT_NE(rig.rowsText(1, 4).find("479:"), std::string::npos) << rig.rowsText(1, 4);
 
   const long toneRecordKilobytes = static_cast<long>(tones.capacity() * sizeof(ScheduledTone) / 1024);
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed blocks in quarantine (the tone record's earlier buffers
+  // among them), so resident size says nothing there; its leak check covers that build.
+  (void)growthKilobytes;
+  (void)toneRecordKilobytes;
+#else
   EXPECT_LT(growthKilobytes, toneRecordKilobytes + 2048)
       << "peak resident size grew by " << growthKilobytes << " kB, the tone record takes "
       << toneRecordKilobytes << " kB for " << tones.size() << " tones";
+#endif
 }
 
 }  // namespace
