@@ -1,6 +1,6 @@
 // A practice file of any size streams through the text file services in constant memory:
 // a 1 GB file (sparse, so it costs no disk) is read to its last line while the peak
-// resident size of the process stays where it was.
+// resident size of the process stays where it was (15 s on this project's machine).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Checked memory access makes each byte some fifteen times dearer, and the sanitizer keeps
+// freed blocks in quarantine, so resident size says nothing: 64 MB shows any access fault
+// the gigabyte would, and the leak check stands in for the memory bound.
+constexpr std::int64_t FILE_BYTES = std::int64_t{1} << 26;
+constexpr bool MEASURES_MEMORY = false;
+#else
 constexpr std::int64_t FILE_BYTES = std::int64_t{1} << 30;
+constexpr bool MEASURES_MEMORY = true;
+#endif
 constexpr std::string_view LAST_LINE = "THE LAST LINE OF A GIGABYTE";
 constexpr std::string_view TAIL = "\r\nTHE LAST LINE OF A GIGABYTE\r\n";
 
@@ -70,7 +79,9 @@ TEST(LargeFile, GigabyteStreamsToItsLastLineInConstantMemory) {
   const auto zeroBytes = FILE_BYTES - static_cast<std::int64_t>(TAIL.size());
   EXPECT_EQ(lines, zeroBytes / static_cast<std::int64_t>(TEXT_SIZE_LIMIT) + 2);
   // Reading holds one buffer and one line; a leak of even a byte in a thousand would show.
-  EXPECT_LT(growthKilobytes, 1024) << "peak resident size grew by " << growthKilobytes << " kB";
+  if (MEASURES_MEMORY) {
+    EXPECT_LT(growthKilobytes, 1024) << "peak resident size grew by " << growthKilobytes << " kB";
+  }
 }
 
 }  // namespace

@@ -44,8 +44,13 @@ set -g default-terminal $term
 set -g escape-time 0
 CONF
   trap 'stop_tmux; remove_data_copy' EXIT
+  # A sanitizer build's options (the leak suppressions among them) reach the pane too.
+  local sanitizer_options=""
+  for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [[ -n "${!name:-}" ]] && sanitizer_options+=" $name=${!name}"
+  done
   tmux_cmd new-session -d -s probe -x "$columns" -y "$rows" \
-    "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=$term LANG=C.UTF-8 PS1='shell> ' bash --norc --noprofile" ||
+    "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=$term LANG=C.UTF-8$sanitizer_options PS1='shell> ' bash --norc --noprofile" ||
     skip "tmux cannot start a session here"
   wait_for_text 'shell>' || fail "the shell in tmux did not start"
 }
