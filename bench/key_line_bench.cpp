@@ -8,7 +8,6 @@
 //
 //   key_line_bench [--changes N] [--idle-seconds S]
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "keying/key_oscillator.h"
 #include "platform/host/host_clock.h"
 #include "platform/sim/sim_file_system.h"
@@ -117,13 +117,6 @@ class ThreadDrivenKeyLine final : public KeyLines {
   long statusReads_ = 0;  // read by the bench after the loop has ended
 };
 
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // One oscillator loop on its own platform, run on the calling thread while `drive`
 // works the key on another, and ended by an Esc when drive returns.
 struct Bench {
@@ -213,16 +206,16 @@ int main(int argc, char** argv) {
   }
 
   Bench idle(true);
-  const double cpuBefore = cpuSeconds();
+  const double cpuBefore = bench::processCpuSeconds();
   const Nanos wallBefore = idle.clock.now();
   idle.run([&] { std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds)); });
   const double wallSeconds = (idle.clock.now() - wallBefore) / 1e9;
-  const double cpu = cpuSeconds() - cpuBefore;
+  const double cpu = bench::processCpuSeconds() - cpuBefore;
   std::printf("idle loop: %.3f s CPU in %.1f s, %.2f %% of one core, %.0f status reads per second\n", cpu,
               wallSeconds, 100 * cpu / wallSeconds, idle.line.statusReads() / wallSeconds);
 
   Bench floor(true);
-  const double floorCpuBefore = cpuSeconds();
+  const double floorCpuBefore = bench::processCpuSeconds();
   const Nanos floorStart = floor.clock.now();
   long waits = 0;
   while (floor.clock.now() - floorStart < static_cast<Nanos>(idleSeconds * 1e9)) {
@@ -230,7 +223,7 @@ int main(int argc, char** argv) {
     ++waits;
   }
   const double floorWallSeconds = (floor.clock.now() - floorStart) / 1e9;
-  const double floorCpu = cpuSeconds() - floorCpuBefore;
+  const double floorCpu = bench::processCpuSeconds() - floorCpuBefore;
   std::printf("host clock 1 ms wait alone: %.3f s CPU in %.1f s, %.2f %% of one core, %.1f us per wait\n",
               floorCpu, floorWallSeconds, 100 * floorCpu / floorWallSeconds,
               1e6 * floorCpu / static_cast<double>(waits));

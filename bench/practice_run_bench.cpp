@@ -7,7 +7,6 @@
 //
 //   practice_run_bench [--seconds N] [--wpm N] [--no-sound] [--audio-device NAME]
 
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,8 +16,7 @@
 #include <string>
 
 #include "alphabet/morse_alphabet.h"
-#include "platform/host/portaudio_output.h"
-#include "platform/host/silent_audio_output.h"
+#include "bench_support.h"
 #include "platform/host/sleeping_clock.h"
 #include "platform/platform.h"
 #include "practice/practice_loop.h"
@@ -58,20 +56,6 @@ class NoFiles final : public FileSystem {
   }
 };
 
-// whole process: the audio threads count too
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-long peakResidentKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,23 +79,14 @@ int main(int argc, char** argv) {
   }
 
   SleepingClock clock;
-  std::unique_ptr<AudioOutput> audio;
-  std::string output = "silent wall-clock output";
-  if (!noSound) {
-    try {
-      auto device = std::make_unique<PortAudioOutput>(clock, deviceName, 80);
-      output = "PortAudio, " + device->deviceName() + ", " + std::to_string(device->sampleRateHz()) + " Hz";
-      audio = std::move(device);
-    } catch (const AudioUnavailable& problem) {
-      std::printf("no sound device (%s): measuring the silent output\n", problem.what());
-    }
-  }
-  if (!audio) audio = std::make_unique<SilentAudioOutput>(clock);
+  const bench::BenchAudio bench = bench::openBenchAudio(clock, noSound, deviceName);
+  AudioOutput* audio = bench.output.get();
+  const std::string& output = bench.description;
 
   EscAfter keys(clock, clock.now() + static_cast<Nanos>(runSeconds * 1e9));
   NoDisplay display;
   NoFiles files;
-  Platform platform(Devices{&display, &keys, &clock, audio.get(), &files});
+  Platform platform(Devices{&display, &keys, &clock, audio, &files});
   ProgramState state(platform);
   state.weights = ElementWeights{1, 3, 1, 3, 7, 1};
   buildSymbolTable(state.symbols);
@@ -123,18 +98,18 @@ int main(int argc, char** argv) {
   state.practice.setSize = 43;
   platform.console.resetTextWindow();
 
-  const long memoryBefore = peakResidentKilobytes();
-  const double cpuBefore = cpuSeconds();
+  const long memoryBefore = bench::peakResidentKilobytes();
+  const double cpuBefore = bench::processCpuSeconds();
   const Nanos start = clock.now();
   setUpPracticeScreen(state);
   runPractice(state);
   const double wallSeconds = static_cast<double>(clock.now() - start) / 1e9;
-  const double cpu = cpuSeconds() - cpuBefore;
+  const double cpu = bench::processCpuSeconds() - cpuBefore;
 
   std::printf("output: %s\n", output.c_str());
   std::printf("run: random groups, 43 characters, %g wpm, %.2f s\n", static_cast<double>(wpm), wallSeconds);
   std::printf("cpu, whole process: %.3f s = %.3f %% of one core\n", cpu, 100.0 * cpu / wallSeconds);
-  std::printf("peak resident memory: %ld KiB (%ld KiB before the run)\n", peakResidentKilobytes(),
+  std::printf("peak resident memory: %ld KiB (%ld KiB before the run)\n", bench::peakResidentKilobytes(),
               memoryBefore);
   return 0;
 }

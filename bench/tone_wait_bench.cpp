@@ -12,9 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/host_audio.h"
-#include "platform/host/portaudio_output.h"
-#include "platform/host/silent_audio_output.h"
+#include "bench_support.h"
 #include "platform/host/sleeping_clock.h"
 #include "platform/tone_service.h"
 
@@ -26,15 +24,6 @@ class NoKeys final : public KeyInput {
  public:
   std::optional<KeyPress> readKey() override { return std::nullopt; }
 };
-
-// who: RUSAGE_SELF for the whole process (the audio threads too), RUSAGE_THREAD for the
-// program thread alone.
-double cpuSeconds(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 }  // namespace
 
@@ -56,20 +45,11 @@ int main(int argc, char** argv) {
   }
 
   SleepingClock clock;
-  std::unique_ptr<AudioOutput> audio;
-  std::string output = "silent wall-clock output";
-  if (!noSound) {
-    try {
-      auto device = std::make_unique<PortAudioOutput>(clock, deviceName, 80);
-      std::printf("device: %s, %d Hz, reported output latency %.2f ms\n", device->deviceName().c_str(),
-                  device->sampleRateHz(), device->outputLatencyMs());
-      output = "PortAudio";
-      audio = std::move(device);
-    } catch (const AudioUnavailable& problem) {
-      std::printf("no sound device (%s): measuring the silent output\n", problem.what());
-    }
-  }
-  if (!audio) audio = std::make_unique<SilentAudioOutput>(clock);
+  const bench::BenchAudio bench = bench::openBenchAudio(clock, noSound, deviceName);
+  if (bench.reportedLatencyMs > 0)
+    std::printf("device: %s, reported output latency %.2f ms\n", bench.description.c_str(), bench.reportedLatencyMs);
+  AudioOutput* audio = bench.output.get();
+  const std::string& output = bench.description;
 
   NoKeys keys;
   Keyboard keyboard(keys, clock);
@@ -77,8 +57,8 @@ int main(int argc, char** argv) {
 
   // 20 words per minute: a dit unit of 60 ms is about 1.06 ToneUnits.
   const float ditUnits = 1.06f;
-  const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-  const double threadCpuBefore = cpuSeconds(RUSAGE_THREAD);
+  const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
+  const double threadCpuBefore = bench::cpuSeconds(RUSAGE_THREAD);
   const Nanos start = clock.now();
   long requests = 0;
   while (clock.now() - start < static_cast<Nanos>(runSeconds * 1e9)) {
@@ -88,8 +68,8 @@ int main(int argc, char** argv) {
   }
   tone.waitUntilSilent();
   const double wallSeconds = static_cast<double>(clock.now() - start) / 1e9;
-  const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
-  const double threadCpu = cpuSeconds(RUSAGE_THREAD) - threadCpuBefore;
+  const double cpu = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
+  const double threadCpu = bench::cpuSeconds(RUSAGE_THREAD) - threadCpuBefore;
   std::printf("output: %s\n", output.c_str());
   std::printf("requests: %ld in %.2f s\n", requests, wallSeconds);
   std::printf("cpu, whole process: %.3f s = %.3f %% of one core\n", cpu, 100.0 * cpu / wallSeconds);

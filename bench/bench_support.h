@@ -1,0 +1,29 @@
+#pragma once
+
+// What the benchmarks share: CPU and memory figures of the process, and the audio output
+// they measure (the sound card, or the silent output when there is none).
+
+#include <memory>
+#include <string>
+
+#include "platform/devices.h"
+
+namespace tonwick::bench {
+
+// CPU seconds used so far. who: RUSAGE_SELF for the whole process (the audio threads
+// too), RUSAGE_THREAD for the calling thread alone.
+double cpuSeconds(int who);
+double processCpuSeconds();
+long peakResidentKilobytes();
+
+struct BenchAudio {
+  std::unique_ptr<AudioOutput> output;
+  std::string description;  // what is measured, for the report
+  double reportedLatencyMs = 0;  // 0 for the silent output
+};
+
+// PortAudio on the named (or default) device, or the silent wall-clock output with
+// --no-sound or when no device can be used (said on standard output).
+BenchAudio openBenchAudio(Clock& clock, bool noSound, const std::string& deviceName);
+
+}  // namespace tonwick::bench
