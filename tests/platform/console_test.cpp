@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fatal_error.h"
+#include "platform/sim/sim_audio_output.h"
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_key_input.h"
 #include "platform/tone_service.h"
@@ -17,25 +18,12 @@ namespace {
 using testing::rowsAre;
 using testing::screenIs;
 
-// An audio output that plays instantly and keeps nothing sounding, so a bell never waits.
-class SilentAudio final : public AudioOutput {
- public:
-  explicit SilentAudio(SimClock& clock) : clock_(clock) {}
-  Nanos timelineNow() override { return clock_.now(); }
-  FastTicks earliestStartTick() override { return fastTickAt(clock_.now()); }
-  void play(const ScheduledTone&) override {}
-  void cutFrom(FastTicks) override {}
-
- private:
-  SimClock& clock_;
-};
-
 class ConsoleTest : public ::testing::Test {
  protected:
   SimClock clock;
   SimKeyInput keys{clock};
   SimDisplay display;
-  SilentAudio audio{clock};
+  SimAudioOutput audio{clock};
   Keyboard keyboard{keys, clock};
   ToneService tone{clock, audio, keyboard};
   Console console{keyboard, display, tone};
