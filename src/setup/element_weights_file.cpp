@@ -11,11 +11,12 @@ constexpr int WEIGHTS_FILE_NUMBER = 1;
 
 // The first rule a set of weights breaks, or nothing. Each rule keeps one duration of the
 // player at or above zero, whatever the speeds: a dit, a dah, the gap after a mark, the
-// rest of a character gap, the rest of a word gap. The dah sum is taken in double so that
-// its own rounding cannot hide a dah below nothing.
+// rest of a character gap, the rest of a word gap. The dah rule compares dahLength with
+// 1 - markWeight: for two singles and a weight not below 0 that comparison is exact,
+// where a sum, even in double, rounds a dah a hair below nothing (1 + -4E-29) up to 0.
 const char* brokenWeightRule(const ElementWeights& w) {
   if (w.markWeight < 0) return "markWeight below 0";
-  if (double(w.dahLength) + double(w.markWeight) - 1 < 0) return "dahLength + markWeight - 1 below 0";
+  if (double(w.dahLength) < 1 - double(w.markWeight)) return "dahLength + markWeight - 1 below 0";
   if (w.elementSpace < 0) return "elementSpace below 0";
   if (w.characterSpace < 1) return "characterSpace below 1";
   if (w.wordSpace < w.characterSpace) return "wordSpace below characterSpace";

@@ -88,6 +88,10 @@ TEST(ElementWeightsFile, RefusesWeightsThatWouldMakeADurationNegative) {
       {"0,1,1,3,7,1", ""},  // a dit of no length, a dah of one unit
       {"0.5,0.4,1,3,7,1", "Bad element weights in TW-ELE.DTA: dahLength + markWeight - 1 below 0"},
       {"1,0,1,3,7,1", ""},  // a dah as long as the weighting alone
+      // A dah a hair below nothing: 1 + dahLength rounds to exactly 1, even in double.
+      {"1,-3.8E-29,1,3,7,1", "Bad element weights in TW-ELE.DTA: dahLength + markWeight - 1 below 0"},
+      {"1,3.8E-29,1,3,7,1", ""},
+      {"3.8E-29,1,1,3,7,1", ""},
       {"1,3,-1,3,7,1", "Bad element weights in TW-ELE.DTA: elementSpace below 0"},
       {"1,3,0,3,7,1", ""},
       {"1,3,1,0.9,7,1", "Bad element weights in TW-ELE.DTA: characterSpace below 1"},
