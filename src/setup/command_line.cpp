@@ -1,9 +1,26 @@
 #include "setup/command_line.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace tonwick {
 namespace {
+
+// An argument as an error message quotes it: control characters as \xNN, so that the
+// message stays one line and nothing typed reaches the terminal as a control sequence.
+std::string shown(const std::string& argument) {
+  std::string text;
+  for (unsigned char c : argument) {
+    if (c < 0x20 || c == 0x7f) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      text += escape;
+    } else {
+      text.push_back(static_cast<char>(c));
+    }
+  }
+  return text;
+}
 
 bool parseVolume(const std::string& text, int& volume) {
   int value = 0;
@@ -48,11 +65,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       std::string text;
       if (!value(text)) return result;
       if (!parseVolume(text, options.volumePercent)) {
-        result.error = "--volume takes a whole number from 0 to 100, not '" + text + "'";
+        result.error = "--volume takes a whole number from 0 to 100, not '" + shown(text) + "'";
         return result;
       }
     } else {
-      result.error = "unknown option '" + argument + "' (try --help)";
+      result.error = "unknown option '" + shown(argument) + "' (try --help)";
       return result;
     }
   }
