@@ -21,13 +21,13 @@ set(CPACK_PACKAGE_NAME tonwick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${TONWICK_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Morse code trainer for the terminal")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Morse code trainer for the terminal
- tonwick sends International Morse Code as audible tones and prints each
- character after it has sounded, while you type your copy into a window of
- your own. It sends random groups from six character sets, groups from a
- string you type, the keyboard, a text file and Koch-method groups, with
- Farnsworth spacing and live control of tone and speeds. With a hand key
- wired to a serial port it is a code practice oscillator.")
+# CPack puts the summary first and indents these lines as the control file wants.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "tonwick sends International Morse Code as audible tones and prints each
+character after it has sounded, while you type your copy into a window of
+your own. It sends random groups from six character sets, groups from a
+string you type, the keyboard, a text file and Koch-method groups, with
+Farnsworth spacing and live control of tone and speeds. With a hand key
+wired to a serial port it is a code practice oscillator.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
