@@ -13,6 +13,9 @@ build_dir=$3
 for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-query apt-get ldd readelf tmux; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
+# Two test runs on one machine would meet in dpkg's lock and in the one installed copy.
+exec 9>"${TMPDIR:-/tmp}/tonwick-debian-package-test.lock"
+flock 9
 is_installed() { [[ $(dpkg-query -W -f='${db:Status-Status}' tonwick 2>/dev/null) == installed ]]; }
 is_installed && skip "a tonwick package is already installed here; this test leaves it alone"
 
