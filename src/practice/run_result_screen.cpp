@@ -16,7 +16,7 @@ void printCount(Console& console, const std::string& label, float value) {
 }
 
 std::string troubleLine(const TroubleCharacter& trouble) {
-  std::string line = std::string(INDENT) + trouble.sent + "  " + std::to_string(trouble.times) + " x";
+  std::string line = std::string(INDENT) + trouble.sent + "  " + std::to_string(trouble.times);
   std::string instead;
   for (const TroubleCharacter::CopiedAs& copied : trouble.copiedAs) {
     instead += instead.empty() ? "copied as " : ", ";
@@ -52,7 +52,7 @@ void showRunResult(ProgramState& state, const RunScore& score, const std::string
   printCount(console, "  copied", static_cast<float>(score.copiedCount));
   printLine(console, "");
   if (score.scoredCount < score.sentCount) {
-    printCount(console, std::string(INDENT) + "(scored up to the last copied key and one group; sent in all",
+    printCount(console, std::string(INDENT) + "(scored up to where the copy stopped; sent in all",
                static_cast<float>(score.sentCount));
     printLine(console, ")");
   }

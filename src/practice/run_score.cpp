@@ -16,7 +16,8 @@ constexpr float CHARACTERS_PER_WORD = 5;
 
 float toOneDecimal(double value) { return static_cast<float>(std::round(value * 10) / 10); }
 
-std::size_t scoredCountOf(const CopyRecord& record) {
+// The characters the copy is set against.
+std::size_t windowOf(const CopyRecord& record) {
   if (!record.stoppedByUser) return record.sent.size();
   const std::size_t copiedUpTo = record.anyCopyKey ? record.sentBeforeLastCopyKey : 0;
   return std::min(record.sent.size(), copiedUpTo + GROUP_LENGTH);
@@ -83,9 +84,17 @@ KochStep kochStepOf(int count, int scored, float accuracyPercent) {
 
 RunScore scoreRun(const CopyRecord& record, int kochCount) {
   RunScore score;
-  const std::size_t scored = scoredCountOf(record);
   const std::string copy = withoutBlanksAndLineEnds(record.copy);
-  const std::vector<AlignedColumn> columns = alignCopy(std::string_view(record.sent).substr(0, scored), copy);
+  std::vector<AlignedColumn> columns =
+      alignCopy(std::string_view(record.sent).substr(0, windowOf(record)), copy);
+  // What the user had not copied yet when they stopped is not missed: they stopped there.
+  if (record.stoppedByUser) {
+    while (!columns.empty() && columns.back().kind == AlignedKind::Missed) columns.pop_back();
+  }
+  const std::size_t scored =
+      static_cast<std::size_t>(std::count_if(columns.begin(), columns.end(), [](const AlignedColumn& column) {
+        return column.kind != AlignedKind::Extra;
+      }));
 
   score.sentCount = static_cast<int>(record.sent.size());
   score.scoredCount = static_cast<int>(scored);

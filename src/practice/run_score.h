@@ -46,9 +46,10 @@ struct RunScore {
   std::optional<KochStep> koch;
 };
 
-// Scores a run. A run the user stopped with Esc is scored only up to the last copied key
-// and one group after it, so that what was sent after the user stopped copying does not
-// count as missed. kochCount is the number of Koch characters of a Koch run, 0 for others.
+// Scores a run. The copy of a run the user stopped with Esc is set only against what was
+// sent up to the last copied key and one group after it, and the characters after the
+// last one it copied do not count as missed: the user had stopped copying. kochCount is the number of Koch
+// characters of a Koch run, 0 for others.
 RunScore scoreRun(const CopyRecord& record, int kochCount);
 
 }  // namespace tonwick

@@ -50,19 +50,26 @@ TEST(RunScore, WhatIsScored) {
     float accuracyPercent;
   };
   const Case cases[] = {
-      {"stopped by Esc: up to the last copied key and one group",
-       recordOf(sent, {{3, "KMR"}, {8, "SUAPT"}, {12, "LO "}}, true),
-       17,
+      {"stopped by Esc: what came after the copy stopped is not missed",
+       recordOf(sent, {{3, "KMR"}, {8, "SAPT"}, {12, "LO "}}, true),
        10,
-       {10, 0, 7, 0},
-       58.8f},
+       9,
+       {9, 0, 1, 0},
+       90},
       {"at the end of the file every character counts",
-       recordOf(sent, {{3, "KMR"}, {8, "SUAPT"}, {12, "LO "}}, false),
+       recordOf(sent, {{3, "KMR"}, {8, "SAPT"}, {12, "LO "}}, false),
        30,
-       10,
-       {10, 0, 20, 0},
-       33.3f},
-      {"stopped with no copy: one group missed", recordOf(sent, {}, true), 5, 0, {0, 0, 5, 0}, 0},
+       9,
+       {9, 0, 21, 0},
+       30},
+      // Nothing sent later than a group after the last copied key is set against the copy.
+      {"stopped by Esc: the copy reaches one group past its last key",
+       recordOf(sent, {{3, "KMRSUAPTLOWIKMRSUAPT"}}, true),
+       8,
+       20,
+       {8, 0, 0, 12},
+       40},
+      {"stopped with no copy: nothing to score", recordOf(sent, {}, true), 0, 0, {0, 0, 0, 0}, 0},
       {"stopped before anything was sent", recordOf("", {}, true), 0, 0, {0, 0, 0, 0}, 0},
       {"lower case, blanks and line ends in the copy",
        recordOf("PARIS", {{5, "pa ri\rs"}}, false),
@@ -105,11 +112,11 @@ TEST(RunScore, EffectiveSpeedCountsCorrectCharactersOverTheScoredTime) {
   const std::string sent = "KMRSUAPTLOWIKMRSUAPTLOWIK";
   const RunScore whole = scoreRun(recordOf(sent, {{25, sent.substr(0, 20)}}, false, 2.4f), 0);
   EXPECT_FLOAT_EQ(whole.effectiveWpm, 4.0f);
-  // Stopped after 10 correct keys taken once 10 were shown: 15 scored, and the 16th, shown
-  // at 36 s, ends the scored time; 2 words in 0.6 min.
+  // Stopped after 10 correct keys: 10 scored, and the 11th, shown at 24 s, ends the scored
+  // time; 2 words in 0.4 min.
   const RunScore stopped = scoreRun(recordOf(sent, {{10, sent.substr(0, 10)}}, true, 2.4f), 0);
-  EXPECT_EQ(stopped.scoredCount, 15);
-  EXPECT_FLOAT_EQ(stopped.effectiveWpm, 3.3f);
+  EXPECT_EQ(stopped.scoredCount, 10);
+  EXPECT_FLOAT_EQ(stopped.effectiveWpm, 5.0f);
 }
 
 TEST(RunScore, MostOftenWrongOrMissedWithWhatWasCopiedInstead) {
