@@ -54,7 +54,8 @@ TEST_F(HostAppender, CodePage437BecomesUtf8) {
 }
 
 TEST_F(HostAppender, FailuresSayWhy) {
-  EXPECT_EQ(appender_.append((directory_ / "no" / "such.log").string(), "", "x\n"), "No such file or directory");
+  EXPECT_EQ(appender_.append((directory_ / "no" / "such.log").string(), "", "x\n"),
+            "No such file or directory");
   EXPECT_EQ(appender_.append(directory_.string(), "", "x\n"), "Is a directory");
   if (::geteuid() != 0) {
     const fs::path locked = directory_ / "locked";

@@ -11,15 +11,28 @@ namespace {
 
 RunLogEntry entry(std::string dateTime, std::string mode, std::string characters, int sent, int correct,
                   float accuracyPercent) {
-  return {std::move(dateTime), std::move(mode), std::move(characters), 12.5f, 20, 750, sent, correct,
-          sent - correct,      0,           0,    accuracyPercent,  "Q:2"};
+  return {std::move(dateTime),
+          std::move(mode),
+          std::move(characters),
+          12.5f,
+          20,
+          750,
+          sent,
+          correct,
+          sent - correct,
+          0,
+          0,
+          accuracyPercent,
+          "Q:2"};
 }
 
 TEST(RunLog, LinesReadBackAsWritten) {
-  const RunLogEntry first{"2024-03-09T18:05:41", "koch", "12", 12.5f, 20, 640, 120, 109, 6, 5, 3, 86.6f, "Q:4 G:2"};
+  const RunLogEntry first{
+      "2024-03-09T18:05:41", "koch", "12", 12.5f, 20, 640, 120, 109, 6, 5, 3, 86.6f, "Q:4 G:2"};
   const RunLogEntry second{"2024-03-10T07:00:00", "user", "AB\tC", 5, 15, 750, 10, 10, 0, 0, 0, 100, ""};
   const std::string text = std::string(RUN_LOG_HEADER) + formatRunLogLine(first) + formatRunLogLine(second);
-  EXPECT_EQ(formatRunLogLine(first), "2024-03-09T18:05:41\tkoch\t12\t12.5\t20\t640\t120\t109\t6\t5\t3\t86.6\tQ:4 G:2\n");
+  EXPECT_EQ(formatRunLogLine(first),
+            "2024-03-09T18:05:41\tkoch\t12\t12.5\t20\t640\t120\t109\t6\t5\t3\t86.6\tQ:4 G:2\n");
 
   const ParsedRunLog log = parseRunLog(text);
   EXPECT_TRUE(log.problems.empty());
