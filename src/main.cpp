@@ -39,7 +39,7 @@ int runOnHost(const tonwick::CommandLine& options) {
       AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock,
       notice);
   if (!notice.empty()) writeLine(startUpNoise.originalDescriptor(), "tonwick: " + notice);
-  HostFileSystem files;
+  HostFileSystem files(clock);
   SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
   Terminal terminal(clock);
   Platform platform(Devices{&terminal, &terminal, &clock, audio.get(), &files, &keyLines});

@@ -42,12 +42,13 @@ class HostFiles : public ::testing::Test {
     auto& source = *std::get<std::unique_ptr<ByteSource>>(opened);
     std::string contents;
     std::vector<std::uint8_t> buffer(chunk);
-    while (const std::size_t count = source.read(buffer))
+    while (const std::size_t count = source.read(buffer).value())
       contents.append(buffer.begin(), buffer.begin() + count);
     return contents;
   }
 
-  HostFileSystem system_;
+  HostClock clock_{STDIN_FILENO};
+  HostFileSystem system_{clock_};
   fs::path directory_;
   fs::path previous_;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "platform/text_files_fixture.h"
 #include "support/fatal_message.h"
 
@@ -136,11 +137,12 @@ TEST(TextFilesEnd, AnEmptyFileAndALoneCtrlZAreAtTheirEnd) {
 class EndlessSource final : public ByteSource {
  public:
   explicit EndlessSource(std::vector<std::size_t>& requests) : requests_(requests) {}
-  std::size_t read(std::span<std::uint8_t> buffer) override {
+  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
     requests_.push_back(buffer.size());
     std::fill(buffer.begin(), buffer.end(), 'A');
     return buffer.size();
   }
+  void waitForData() override { ADD_FAILURE() << "data that is always there is never waited for"; }
 
  private:
   std::vector<std::size_t>& requests_;
@@ -164,7 +166,7 @@ TEST(TextFilesCharacters, ReadAFileOfAnySizeThroughOneBufferOf512Bytes) {
   EXPECT_TRUE(fileSystem.requests.empty()) << "nothing is read before it is asked for";
 
   EXPECT_EQ(files.readCharacters(1, 1), "A");
-  EXPECT_EQ(fileSystem.requests.size(), 1u);
+  EXPECT_EQ(fileSystem.requests.size(), ENCODING_SAMPLE_BYTES / 512u) << "the first 4 KiB tell the encoding";
   constexpr int CHARACTERS = 100'000;
   for (int i = 1; i < CHARACTERS; ++i) files.readCharacters(1, 1);
   EXPECT_EQ(fileSystem.requests.size(), (CHARACTERS + 511) / 512u);

@@ -30,7 +30,7 @@ class SimRig {
   SimKeyInput keys{clock};
   SimDisplay display;
   SimAudioOutput audio{clock};
-  SimFileSystem files;
+  SimFileSystem files{clock};
   SimKeyLine keyLine{clock};
   Platform platform;
   ProgramState state{platform};
