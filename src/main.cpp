@@ -69,7 +69,7 @@ int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
       AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock,
       notice);
   if (!notice.empty()) writeLine(startUpNoise.originalDescriptor(), "tonwick: " + notice);
-  HostFileSystem files(installedDataFolder());
+  HostFileSystem files(clock, installedDataFolder());
   SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
   HostFileAppender appender;
   HostCalendar calendar;
