@@ -53,6 +53,16 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       options.listAudioDevices = true;
     } else if (argument == "--no-sound") {
       options.noSound = true;
+    } else if (argument == "--score") {
+      options.showScore = true;
+    } else if (argument == "--log") {
+      if (!value(options.logPath)) return result;
+      if (options.logPath.empty()) {
+        result.error = "--log needs a file name";
+        return result;
+      }
+    } else if (argument == "--progress") {
+      if (!value(options.progressPath)) return result;
     } else if (argument == "--record") {
       if (!value(options.recordPath)) return result;
     } else if (argument == "--audio-device") {
@@ -89,7 +99,10 @@ std::string usageText() {
          "  --list-audio-devices   list the output devices and end\n"
          "  --volume 0-100         loudness of the tone (default 80)\n"
          "  --key-port1 DEV        serial device of key port 1 (default /dev/ttyS0)\n"
-         "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n";
+         "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n"
+         "  --score                score the copy: a result screen after each practice run\n"
+         "  --log FILE             append each scored run to FILE (tab-separated)\n"
+         "  --progress FILE        show the progress kept in such a log and end\n";
 }
 
 }  // namespace tonwick

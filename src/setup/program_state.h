@@ -2,7 +2,9 @@
 
 #include "alphabet/symbol_table.h"
 #include "platform/platform.h"
+#include "practice/copy_record.h"
 #include "practice/practice_state.h"
+#include "practice/run_scoring_options.h"
 #include "sender/player.h"
 #include "sender/timing_plan.h"
 #include "setup/element_weights.h"
@@ -21,6 +23,9 @@ struct ProgramState {
   SymbolTable symbols;
   TimingPlan plan;
   PracticeState practice;
+  RunScoringOptions scoring;
+  CopyRecord copyRecord;   // the last run, while runs are scored
+  std::string logFailure;  // why the run log could not be written; told after the end
   Player player{platform.keyboard, platform.tone, settings, weights, symbols, plan};
 };
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/fatal_error.h"
-#include "platform/host/code_page_437.h"
+#include "platform/code_page_437.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/key_mapping.h"
 
