@@ -9,21 +9,23 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${TONWICK_FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${TONWICK_FUZZ_SECONDS:-60}
 all_targets=(answer_items_fuzz number_items_fuzz text_file_fuzz number_form_fuzz screen_model_fuzz
-  command_line_fuzz element_weights_fuzz practice_file_fuzz send_text_listing_fuzz long_input_fuzz)
+  command_line_fuzz element_weights_fuzz practice_file_fuzz send_text_listing_fuzz long_input_fuzz
+  progress_log_fuzz text_encoding_fuzz)
 targets=("${@:-${all_targets[@]}}")
 
 # Inputs of up to 8 MB for the long-input target, tried at full length from the start; the
-# process as a whole stays within the same memory bound as every other target.
-declare -A options=([long_input_fuzz]="-max_len=8388608 -len_control=0")
+# process as a whole stays within the same memory bound as every other target. The encoding
+# detection looks at 4096 bytes, so its inputs go beyond that.
+declare -A options=([long_input_fuzz]="-max_len=8388608 -len_control=0" [text_encoding_fuzz]="-max_len=8192")
 rss_limit_mb=1024
 
 # Seeds of megabytes are made here rather than committed: the order byte, then a number item,
 # a line, and blanks that never end.
 make_long_seeds() {
   local dir=$1
-  { printf '\x55'; printf '1'; head -c 6000000 /dev/zero | tr '\0' '7'; } >"$dir/generated-endless-item"
-  { printf '\x00'; head -c 6000000 /dev/zero | tr '\0' 'E'; } >"$dir/generated-endless-line"
-  { printf '\x55'; printf '5,'; head -c 6000000 /dev/zero | tr '\0' ' '; } >"$dir/generated-endless-blanks"
+  { printf '\x55'; printf '1'; head -c 4000000 /dev/zero | tr '\0' '7'; } >"$dir/generated-endless-item"
+  { printf '\x00'; head -c 4000000 /dev/zero | tr '\0' 'E'; } >"$dir/generated-endless-line"
+  { printf '\x55'; printf '5,'; head -c 4000000 /dev/zero | tr '\0' ' '; } >"$dir/generated-endless-blanks"
 }
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTONWICK_FUZZ=ON \

@@ -18,7 +18,8 @@ bool sameOptions(const CommandLine& a, const CommandLine& b) {
   return a.showHelp == b.showHelp && a.showVersion == b.showVersion &&
          a.listAudioDevices == b.listAudioDevices && a.noSound == b.noSound && a.recordPath == b.recordPath &&
          a.audioDevice == b.audioDevice && a.volumePercent == b.volumePercent &&
-         a.keyPort1Device == b.keyPort1Device && a.keyPort2Device == b.keyPort2Device;
+         a.keyPort1Device == b.keyPort1Device && a.keyPort2Device == b.keyPort2Device &&
+         a.showScore == b.showScore && a.logPath == b.logPath && a.progressPath == b.progressPath;
 }
 
 std::vector<std::string> writtenOut(const CommandLine& options) {
@@ -27,6 +28,9 @@ std::vector<std::string> writtenOut(const CommandLine& options) {
   if (options.showVersion) arguments.push_back("--version");
   if (options.listAudioDevices) arguments.push_back("--list-audio-devices");
   if (options.noSound) arguments.push_back("--no-sound");
+  if (options.showScore) arguments.push_back("--score");
+  if (!options.logPath.empty()) arguments.insert(arguments.end(), {"--log", options.logPath});
+  if (!options.progressPath.empty()) arguments.insert(arguments.end(), {"--progress", options.progressPath});
   if (!options.recordPath.empty()) arguments.insert(arguments.end(), {"--record", options.recordPath});
   if (!options.audioDevice.empty())
     arguments.insert(arguments.end(), {"--audio-device", options.audioDevice});
