@@ -1,7 +1,5 @@
 #include "platform/host/terminal.h"
 
-#include "platform/host/cursor_style.h"
-
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -15,6 +13,8 @@
 
 #include "platform/fatal_error.h"
 #include "platform/host/code_page_437.h"
+#include "platform/host/cursor_style.h"
+#include "platform/host/escape_sequence_reading.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/key_mapping.h"
 
@@ -80,6 +80,14 @@ ColourDepth colourDepthOfTerminal() {
   constexpr int SIXTEEN_COLOUR_PAIRS = 16 * 8;
   if (COLORS >= 16 && COLOR_PAIRS >= SIXTEEN_COLOUR_PAIRS) return ColourDepth::Sixteen;
   return ColourDepth::Eight;
+}
+
+// curses numbers the keys of a description's extended entries (Alt-Up as kUP3) as it loads
+// them: those are known by their names.
+CursesInput keyInput(int keyCode) {
+  if (keyCode <= KEY_MAX) return CursesInput::key(keyCode);
+  const char* name = keyname(keyCode);
+  return CursesInput::key(keyCode, name != nullptr ? name : "");
 }
 
 }  // namespace
@@ -219,13 +227,18 @@ std::optional<KeyPress> Terminal::readKey() {
 
   // curses keeps bytes it has read in a buffer of its own, where the clock's poll() cannot
   // see them: take everything there is now.
-  wint_t input = 0;
-  for (int kind = wget_wch(stdscr, &input); kind != ERR; kind = wget_wch(stdscr, &input)) {
-    const auto press =
-        kind == KEY_CODE_YES ? keyPressOfKeyCode(static_cast<int>(input)) : keyPressOfCharacter(input);
-    if (kind == KEY_CODE_YES && input == KEY_RESIZE) handleResize();
-    if (press) pendingKeys_.push_back(*press);
+  // What curses passes on after an Esc belongs to the Esc, so the lot is read together.
+  std::vector<CursesInput> input;
+  wint_t item = 0;
+  for (int kind = wget_wch(stdscr, &item); kind != ERR; kind = wget_wch(stdscr, &item)) {
+    if (kind == KEY_CODE_YES && item == KEY_RESIZE) {
+      handleResize();
+    } else {
+      input.push_back(kind == KEY_CODE_YES ? keyInput(static_cast<int>(item))
+                                           : CursesInput::text(static_cast<char32_t>(item)));
+    }
   }
+  for (const KeyPress& press : keyPressesOfInput(input)) pendingKeys_.push_back(press);
   if (pendingKeys_.empty()) return std::nullopt;
   KeyPress oldest = pendingKeys_.front();
   pendingKeys_.pop_front();
