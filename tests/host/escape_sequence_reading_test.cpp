@@ -61,7 +61,7 @@ const SequenceCase SEQUENCE_CASES[] = {
     {"Alt-Backspace as Delete, Alt-Enter", U"\x1b\x7f\x1b\r", {extended(14), extended(28)}},
     {"Alt-space is a blank", U"\x1b ", {character(' ')}},
     {"Esc then Ctrl-C is still Ctrl-Break", U"\x1b\x03", {KeyPress::breakKey()}},
-    {"Alt with a letter beyond ASCII means nothing", U"\x1b\u00e4", {}},
+    {"Alt with a letter beyond ASCII means nothing", U"\x1b\u00e4\x1b\u20ac", {}},
     {"Alt with Ctrl-A means nothing", U"\x1b\x01", {}},
     {"Esc [ alone is Alt-[", U"\x1b[", {extended(26)}},
     {"Esc O alone is Alt-O", U"\x1bO", {extended(24)}},
@@ -85,7 +85,7 @@ const SequenceCase SEQUENCE_CASES[] = {
     {"a sequence cut short is dropped, what cut it read", U"\x1b[1;\x03", {KeyPress::breakKey()}},
     {"a sequence at the end of the input is dropped", U"\x1b[1;5", {}},
     {"text after an unknown sequence stays", U"\x1b[99xab", {character('a'), character('b')}},
-    {"a character the code page cannot show", U"\u20ac", {character(254)}},
+    {"a character the code page cannot show", U"\u20ac", {character('\\')}},
 };
 
 TEST(EscapeSequenceReading, SequencesCursesPassesOnBecomePcKeys) {

@@ -89,13 +89,13 @@ const CharacterCase CHARACTER_CASES[] = {
     {"capital O-umlaut", U'Ö', KeyPress::character(153)},
     {"sharp s", U'ß', KeyPress::character(225)},
     {"pound", U'£', KeyPress::character(156)},
-    // Characters the code page cannot show arrive as the solid square, which has no sign.
-    {"euro, not in the code page", U'€', KeyPress::character(254)},
-    {"z with dot above", U'ż', KeyPress::character(254)},
-    {"Cyrillic", U'Ж', KeyPress::character(254)},
-    {"kana", U'カ', KeyPress::character(254)},
-    {"arrow glyph is no control key", U'↑', KeyPress::character(254)},
-    {"house glyph is no Backspace", U'⌂', KeyPress::character(254)},
+    // Characters the code page cannot show arrive as a backslash, which has no sign.
+    {"euro, not in the code page", U'€', KeyPress::character('\\')},
+    {"z with dot above", U'ż', KeyPress::character('\\')},
+    {"Cyrillic", U'Ж', KeyPress::character('\\')},
+    {"kana", U'カ', KeyPress::character('\\')},
+    {"arrow glyph is no control key", U'↑', KeyPress::character('\\')},
+    {"house glyph is no Backspace", U'⌂', KeyPress::character('\\')},
     {"C1 control is no character", U'\u0085', std::nullopt},
 };
 

@@ -23,9 +23,9 @@ KEYS=(
 )
 # Typed UTF-8 letters arrive as their code page 437 codes.
 LETTERS=(ä "132" é "130" Ö "153")
-# Characters the code page cannot show arrive as its solid square (254), a character
-# without a Morse sign.
-LETTERS+=(€ "254" ż "254" Ж "254" カ "254")
+# Characters the code page cannot show arrive as a backslash (92), a character without a
+# Morse sign.
+LETTERS+=(€ "92" ż "92" Ж "92" カ "92")
 
 # The probe's colour row: YB in yellow (VGA 14) on blue, K blinking black on light grey.
 # Yellow is bright yellow (93) with sixteen colours, bold brown (1, 33) with eight.

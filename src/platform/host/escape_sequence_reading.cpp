@@ -350,6 +350,9 @@ std::vector<KeyPress> keyPressesOfInput(std::span<const CursesInput> input) {
     // Esc [ or Esc O with nothing of a sequence after it is Alt with that key.
     const bool sequenceRead = (next.character == '[' || next.character == 'O') && position != introducerEnd;
     if (sequenceRead) continue;
+    // The PC has Alt codes for the keys of the US layout only.
+    constexpr char32_t LAST_ASCII = 0x7F;
+    if (next.character > LAST_ASCII) continue;
     if (const auto press = keyPressOfCharacter(next.character)) add(withAlt(*press));
   }
   return presses;

@@ -35,10 +35,10 @@ inline constexpr std::array<int, 8> F5_TO_F12_TILDE_NUMBERS = {15, 17, 18, 19, 2
 // Ctrl-Break, Delete as Backspace, other letters by their code page 437 code. A character
 // the code page cannot show (the euro sign, Cyrillic, kana) becomes UNSHOWN_CHARACTER.
 // Nothing for codes that are not characters (C1 controls).
-// Typed characters that code page 437 cannot show arrive as this code, the solid square:
-// a character like any other without a Morse sign, where dropping them would let keys
-// vanish unseen.
-inline constexpr unsigned char UNSHOWN_CHARACTER = 254;
+// Typed characters that code page 437 cannot show arrive as the backslash, the character
+// the trainer prints for every character without a Morse sign: in the copy window and in
+// keyboard mode alike they show as one, where dropping them would let keys vanish unseen.
+inline constexpr unsigned char UNSHOWN_CHARACTER = '\\';
 std::optional<KeyPress> keyPressOfCharacter(char32_t character);
 
 // An escape sequence that terminals of the xterm family send, to be taught to curses
