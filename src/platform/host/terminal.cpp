@@ -17,6 +17,7 @@
 #include "platform/host/escape_sequence_reading.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/key_mapping.h"
+#include "platform/host/normal_screen.h"
 
 // After our own headers: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
 #define NCURSES_NOMACROS
@@ -60,12 +61,45 @@ std::string capability(const char* name) {
   return value;
 }
 
-// What the crash handler writes: leave the alternate screen, show the cursor, plain
-// attributes, cursor keys back to normal mode.
+// The cursor to the start of a row (counted from 0).
+std::string cursorToRow(int row) {
+  const std::string address = capability("cup");
+  if (address.empty()) return {};
+  return tiparm(address.c_str(), row, 0);
+}
+
+// What a handler writes when the program dies of a signal: the cursor shown, plain
+// attributes, cursor keys back to normal mode, and the shell's prompt put on the row below
+// the trainer's screen, which stays as it was.
 std::string restoreSequence() {
-  std::string sequence = capability("rmcup") + capability("cnorm") + capability("sgr0") + capability("rmkx");
-  if (sequence.empty()) sequence = "\033[?1049l\033[?25h\033[0m";
+  std::string sequence =
+      capability("cnorm") + capability("sgr0") + capability("rmkx") + cursorToRow(SCREEN_ROWS - 1) + "\r\n";
+  if (sequence == "\r\n") sequence = "\033[?25h\033[0m\033[25;1H\r\n";
   return sequence;
+}
+
+bool showsText(const Cell& cell) {
+  constexpr std::uint8_t NO_BREAK_SPACE = 255;
+  return cell.character != ' ' && cell.character != 0 && cell.character != NO_BREAK_SPACE;
+}
+
+// The row (from 0) below the last one that shows any text: where the shell continues.
+int rowBelowText(const ScreenModel& screen) {
+  for (int row = SCREEN_ROWS; row >= 1; --row) {
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+      if (showsText(screen.cell(row, column))) return row;
+    }
+  }
+  return 0;
+}
+
+void writeToTerminal(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const auto written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (written <= 0) return;  // a terminal that has gone away takes nothing more
+    done += static_cast<std::size_t>(written);
+  }
 }
 
 // The glyphs of code page 437 need a UTF-8 character type. Only the character type is
@@ -154,6 +188,8 @@ void Terminal::startScreen() {
   curs_set(CURSOR_HIDDEN);
   cursorVisibility_ = CURSOR_HIDDEN;
   wrefresh(stdscr);
+  keepToNormalScreen();
+  wrefresh(stdscr);
 }
 
 void Terminal::teachKeySequences() {
@@ -171,9 +207,25 @@ void Terminal::teachKeySequences() {
 
 Terminal::~Terminal() {
   endwin();
+  handOverToShell();
   delscreen(screen_);
   // Then the signal handlers go, and last the caught error output is shown on the
   // restored screen (members are destroyed in reverse order).
+}
+
+void Terminal::handOverToShell() {
+  // The screen stays as the program left it; the shell goes on below its last text, with
+  // the coloured blank rows under that cleared, scrolling once when the text reaches the
+  // terminal's last row.
+  const int row = tooSmall_ || !lastScreen_ ? 0 : rowBelowText(*lastScreen_);
+  std::string sequence = capability("sgr0");
+  if (row < LINES) {
+    sequence += cursorToRow(row);
+  } else {
+    sequence += cursorToRow(LINES - 1) + std::string(static_cast<std::size_t>(row - LINES + 1), '\n');
+  }
+  sequence += capability("ed");
+  writeToTerminal(sequence);
 }
 
 void Terminal::present(const ScreenModel& screen) {
