@@ -10,6 +10,7 @@ class HostClock;
 // the clock, so the program sees it at its next key read:
 // - SIGINT (an outside `kill -INT`; the keyboard's Ctrl-C arrives as a key) is Ctrl-Break;
 // - SIGTERM and SIGHUP ask the program to end, unwinding so the terminal is restored;
+//   SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGPIPE too, unless they were ignored at start;
 // - SIGWINCH is a resize;
 // - SIGSEGV, SIGBUS, SIGFPE and SIGABRT put the terminal back by the async-signal-safe
 //   means left (the saved terminal modes and a reset sequence) and then die as they would
