@@ -1,11 +1,13 @@
 #include "platform/host/terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -91,6 +93,13 @@ int rowBelowText(const ScreenModel& screen) {
     }
   }
   return 0;
+}
+
+// Whether the terminal's input reports a hang-up or an error: its reads then give end of
+// file or EIO for ever.
+bool inputHasGoneAway() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void writeToTerminal(const std::string& text) {
@@ -291,6 +300,10 @@ std::optional<KeyPress> Terminal::readKey() {
     }
   }
   for (const KeyPress& press : keyPressesOfInput(input)) pendingKeys_.push_back(press);
+  // curses tells no end of file or read error from "no key yet". A terminal that has gone
+  // away without a SIGHUP reaching us (a program started in a session of its own, SIGHUP
+  // ignored) is a hang-up all the same.
+  if (inputHasGoneAway()) throw TerminationRequested(SIGHUP);
   if (pendingKeys_.empty()) return std::nullopt;
   KeyPress oldest = pendingKeys_.front();
   pendingKeys_.pop_front();
