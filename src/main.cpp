@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,10 +24,23 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_CANNOT_START = 1;
+constexpr int EXIT_CANNOT_WRITE = 1;
 
 void writeLine(int descriptor, const std::string& text) {
   const std::string line = text + "\n";
   [[maybe_unused]] const auto written = write(descriptor, line.data(), line.size());
+}
+
+// The end of a run that only prints: the output must have been written in full (a full
+// disk, a closed pipe), else the status says it was not.
+int finishOutput() {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return 0;
+  const int reason = errno;
+  std::cerr << "tonwick: cannot write the output"
+            << (reason != 0 ? std::string(": ") + std::strerror(reason) : "") << "\n";
+  return EXIT_CANNOT_WRITE;
 }
 
 int runOnHost(const tonwick::CommandLine& options) {
@@ -59,15 +74,15 @@ int main(int argc, char** argv) {
   const CommandLine& options = parsed.options;
   if (options.showHelp) {
     std::cout << usageText();
-    return 0;
+    return finishOutput();
   }
   if (options.showVersion) {
     std::cout << "tonwick 1.0.0\n";
-    return 0;
+    return finishOutput();
   }
   if (options.listAudioDevices) {
     listAudioDevices(std::cout);
-    return 0;
+    return finishOutput();
   }
   try {
     return runOnHost(options);
