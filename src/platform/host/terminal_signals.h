@@ -25,8 +25,8 @@ class TerminalSignals {
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-  // The bytes a crash writes to standard output to show the cursor, leave the alternate
-  // screen and reset the attributes. Longer sequences are cut.
+  // The bytes a crash writes to standard output to show the cursor, reset the attributes
+  // and put the shell's prompt below the screen. Longer sequences are cut.
   void setRestoreSequence(std::string_view sequence);
 
   // The signal that asked the program to end, or 0.
