@@ -11,6 +11,7 @@
 #include "platform/host/host_audio.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_file_system.h"
+#include "platform/host/installed_data_folder.h"
 #include "platform/host/serial_key_line.h"
 #include "platform/host/stderr_capture.h"
 #include "platform/host/terminal.h"
@@ -39,7 +40,7 @@ int runOnHost(const tonwick::CommandLine& options) {
       AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock,
       notice);
   if (!notice.empty()) writeLine(startUpNoise.originalDescriptor(), "tonwick: " + notice);
-  HostFileSystem files;
+  HostFileSystem files(installedDataFolder());
   SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
   Terminal terminal(clock);
   Platform platform(Devices{&terminal, &terminal, &clock, audio.get(), &files, &keyLines});

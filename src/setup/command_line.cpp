@@ -61,7 +61,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
   return "Usage: tonwick [options]\n"
-         "A Morse code trainer for the terminal. Run it in the folder that holds TW-ELE.DTA.\n"
+         "A Morse code trainer for the terminal. It reads TW-ELE.DTA and the sample texts from\n"
+         "the current folder, else from its installed copies; see tonwick(1).\n"
          "\n"
          "  --help                 show this help and end\n"
          "  --version              show the version and end\n"
