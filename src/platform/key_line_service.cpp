@@ -35,10 +35,33 @@ KeyLineStatus KeyLineService::readStatus() {
     if (!keyboard_.hasKey()) clock_.waitUntil(clock_.now() + NO_LINE_WAIT);
     return {};
   }
+  readDevice();
+  if (!changeReportable() && !keyboard_.hasKey()) {
+    clock_.waitUntil(waitDeadline());
+    readDevice();
+  }
+  if (!changeReportable()) return {false, reportedOn_};
+  const KeyLineStatus report = unreported_;
+  unreported_.ctsChanged = false;
+  reportedOn_ = report.ctsOn;
+  settledAt_ = lastReadAt_ + BOUNCE_SETTLE;
+  return report;
+}
+
+void KeyLineService::readDevice() {
   const KeyLineStatus status = selected_->readStatus();
-  if (status.ctsChanged || keyboard_.hasKey()) return status;
-  clock_.waitUntil(clock_.now() + IDLE_WAIT);
-  return selected_->readStatus();
+  lastReadAt_ = clock_.now();
+  if (status.ctsChanged) lastChangeSeenAt_ = lastReadAt_;
+  unreported_.ctsChanged = unreported_.ctsChanged || status.ctsChanged;
+  unreported_.ctsOn = status.ctsOn;
+}
+
+bool KeyLineService::changeReportable() const { return unreported_.ctsChanged && lastReadAt_ >= settledAt_; }
+
+Nanos KeyLineService::waitDeadline() const {
+  if (unreported_.ctsChanged) return settledAt_;
+  const bool keyStill = lastReadAt_ - lastChangeSeenAt_ >= QUIET_BEFORE_LONG_WAIT;
+  return lastReadAt_ + (selected_->wakesOnChange() && keyStill ? LONG_WAIT : IDLE_WAIT);
 }
 
 }  // namespace tonwick

@@ -13,7 +13,8 @@ namespace tonwick {
 // Serial ports with a hand key played by a script at virtual times. The key closes the
 // contact between RTS and CTS of the port it is wired to, so CTS is on while the key is
 // down and RTS is up. Each port keeps a change flag like a UART's modem status register:
-// set by every CTS transition, cleared by the status read that reports it.
+// set by every CTS transition, cleared by the status read that reports it. Virtual time
+// ends a wait at a scripted change, so by default the ports say that they wake the clock.
 class SimKeyLine final : public KeyLines, public SimEventSource {
  public:
   explicit SimKeyLine(SimClock& clock);
@@ -29,6 +30,9 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   // Opening the port fails with this reason.
   void refusePort(int port, std::string reason);
   void setAdvice(int port, std::string advice);
+  // Whether the ports wake the clock at every change, as a serial port with a working
+  // helper thread does (the default); else the program must poll them.
+  void setWakesOnChange(bool wakes) { wakesOnChange_ = wakes; }
 
   // What the program did to the ports, for tests to check.
   const std::vector<int>& openedPorts() const { return openedPorts_; }
@@ -63,6 +67,7 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   std::vector<KeyChange> script_;
   std::array<Port, 3> ports_{};  // index 1 and 2
   int wiredPort_ = 1;
+  bool wakesOnChange_ = true;
   std::vector<int> openedPorts_;
   std::vector<Nanos> changeReadTimes_;
 };
