@@ -13,12 +13,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/fatal_error.h"
 #include "platform/code_page_437.h"
+#include "platform/fatal_error.h"
+#include "platform/host/curses_key_reading.h"
 #include "platform/host/cursor_style.h"
 #include "platform/host/escape_sequence_reading.h"
 #include "platform/host/host_clock.h"
-#include "platform/host/key_mapping.h"
 #include "platform/host/normal_screen.h"
 
 // After our own headers: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
@@ -125,14 +125,6 @@ ColourDepth colourDepthOfTerminal() {
   return ColourDepth::Eight;
 }
 
-// curses numbers the keys of a description's extended entries (Alt-Up as kUP3) as it loads
-// them: those are known by their names.
-CursesInput keyInput(int keyCode) {
-  if (keyCode <= KEY_MAX) return CursesInput::key(keyCode);
-  const char* name = keyname(keyCode);
-  return CursesInput::key(keyCode, name != nullptr ? name : "");
-}
-
 }  // namespace
 
 Terminal::Terminal(HostClock& clock) {
@@ -174,14 +166,7 @@ void Terminal::startScreen() {
   }
   signals_->setRestoreSequence(restoreSequence());
 
-  // Raw mode: Ctrl-C arrives as byte 3, Ctrl-Z and Ctrl-S as keys too.
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  set_escdelay(ESCAPE_DELAY_MS);
-  teachKeySequences();
+  setUpCursesKeyReading(ESCAPE_DELAY_MS);
 
   if (has_colors()) {
     // Before it, curses does not know how many colours and pairs there are.
@@ -199,19 +184,6 @@ void Terminal::startScreen() {
   wrefresh(stdscr);
   keepToNormalScreen();
   wrefresh(stdscr);
-}
-
-void Terminal::teachKeySequences() {
-  for (const KeySequence& key : xtermKeySequences()) {
-    // The description's own sequence for the key may carry a code of curses' choosing.
-    if (!key.terminfoName.empty()) {
-      if (const std::string own = capability(key.terminfoName.c_str()); !own.empty()) {
-        define_key(own.c_str(), key.keyCode);
-      }
-    }
-    // Never override a sequence the description gives another meaning.
-    if (key_defined(key.sequence.c_str()) == 0) define_key(key.sequence.c_str(), key.keyCode);
-  }
 }
 
 Terminal::~Terminal() {
@@ -295,7 +267,7 @@ std::optional<KeyPress> Terminal::readKey() {
     if (kind == KEY_CODE_YES && item == KEY_RESIZE) {
       handleResize();
     } else {
-      input.push_back(kind == KEY_CODE_YES ? keyInput(static_cast<int>(item))
+      input.push_back(kind == KEY_CODE_YES ? cursesInputOfKeyCode(static_cast<int>(item))
                                            : CursesInput::text(static_cast<char32_t>(item)));
     }
   }

@@ -41,7 +41,6 @@ class Terminal final : public Display, public KeyInput {
  private:
   void startScreen();
   void handOverToShell();
-  void teachKeySequences();
   void drawModel(const ScreenModel& screen);
   void handleResize();
   void drawTooSmallNotice(int columns, int rows);
