@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tonwick::SimClock clock;
   tonwick::SimKeyInput keys{clock};
   tonwick::Keyboard keyboard{keys, clock};
-  tonwick::SimFileSystem fileSystem;
+  tonwick::SimFileSystem fileSystem{clock};
   fileSystem.addFile(tonwick::ELEMENT_WEIGHTS_FILE_NAME, file);
   tonwick::TextFiles files{fileSystem, keyboard};
 
