@@ -44,6 +44,7 @@ int runOnHost(const tonwick::CommandLine& options) {
   Terminal terminal(clock);
   Platform platform(Devices{&terminal, &terminal, &clock, audio.get(), &files, &keyLines});
   ProgramState state(platform);
+  state.handKey = options.handKey;
   return runProgram(state);
 }
 

@@ -36,7 +36,7 @@ KeyLineStatus KeyLineService::readStatus() {
     return {};
   }
   const KeyLineStatus status = selected_->readStatus();
-  if (status.ctsChanged || keyboard_.hasKey()) return status;
+  if (status.changed() || keyboard_.hasKey()) return status;
   clock_.waitUntil(clock_.now() + IDLE_WAIT);
   return selected_->readStatus();
 }

@@ -33,7 +33,7 @@ class KeyLineService {
   std::string selectPort(int port);
   // RTS on, DTR off, on the selected port.
   void raiseRts();
-  // The CTS state and its change since the previous read. When nothing has changed it
+  // The CTS and DSR states and their changes since the previous read. When nothing has changed it
   // first waits up to IDLE_WAIT for a change, a key or a wake-up, and reads again.
   KeyLineStatus readStatus();
 

@@ -13,6 +13,19 @@ bool parseVolume(const std::string& text, int& volume) {
   return true;
 }
 
+bool parseKeyer(const std::string& text, KeyerMode& keyer) {
+  if (text == "straight") {
+    keyer = KeyerMode::Straight;
+  } else if (text == "iambic-a") {
+    keyer = KeyerMode::IambicA;
+  } else if (text == "iambic-b") {
+    keyer = KeyerMode::IambicB;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
@@ -44,6 +57,17 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(options.keyPort1Device)) return result;
     } else if (argument == "--key-port2") {
       if (!value(options.keyPort2Device)) return result;
+    } else if (argument == "--keyer") {
+      std::string text;
+      if (!value(text)) return result;
+      if (!parseKeyer(text, options.handKey.keyer)) {
+        result.error = "--keyer takes straight, iambic-a or iambic-b, not '" + text + "'";
+        return result;
+      }
+    } else if (argument == "--paddle-swap") {
+      options.handKey.paddleSwap = true;
+    } else if (argument == "--decode") {
+      options.handKey.decode = true;
     } else if (argument == "--volume") {
       std::string text;
       if (!value(text)) return result;
@@ -55,6 +79,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       result.error = "unknown option '" + argument + "' (try --help)";
       return result;
     }
+  }
+  // A straight key has one contact: there is nothing to swap.
+  if (options.handKey.paddleSwap && options.handKey.keyer == KeyerMode::Straight) {
+    result.error = "--paddle-swap needs --keyer iambic-a or iambic-b";
   }
   return result;
 }
@@ -71,7 +99,11 @@ std::string usageText() {
          "  --list-audio-devices   list the output devices and end\n"
          "  --volume 0-100         loudness of the tone (default 80)\n"
          "  --key-port1 DEV        serial device of key port 1 (default /dev/ttyS0)\n"
-         "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n";
+         "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n"
+         "  --keyer MODE           hand key: straight (default), or paddles with iambic-a or\n"
+         "                         iambic-b (dit contact RTS-CTS, dah contact RTS-DSR)\n"
+         "  --paddle-swap          dit contact on RTS-DSR, dah contact on RTS-CTS\n"
+         "  --decode               show what you key as text in the copy window\n";
 }
 
 }  // namespace tonwick

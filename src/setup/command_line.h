@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "keying/hand_key_options.h"
+
 namespace tonwick {
 
 // The options of the command line; with none the program does the whole job.
@@ -16,6 +18,7 @@ struct CommandLine {
   int volumePercent = 80;
   std::string keyPort1Device = "/dev/ttyS0";
   std::string keyPort2Device = "/dev/ttyS1";
+  HandKeyOptions handKey;
 };
 
 struct CommandLineResult {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alphabet/symbol_table.h"
+#include "keying/hand_key_options.h"
 #include "platform/platform.h"
 #include "practice/practice_state.h"
 #include "sender/player.h"
@@ -21,6 +22,7 @@ struct ProgramState {
   SymbolTable symbols;
   TimingPlan plan;
   PracticeState practice;
+  HandKeyOptions handKey;  // from the command line
   Player player{platform.keyboard, platform.tone, settings, weights, symbols, plan};
 };
 

@@ -76,6 +76,22 @@ TEST_F(KeyLineServiceTest, ChangeBetweenTwoReadsIsReportedWithTheStateOfTheRead)
   }
 }
 
+TEST_F(KeyLineServiceTest, PaddleContactsAreReportedOnCtsAndDsrApart) {
+  selectPortOne();
+  line.keyDownAt(1 * MS, KeyContact::Dsr);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false, true, true})) << "the dah side closes";
+  EXPECT_EQ(clock.now(), 1 * MS) << "a DSR change ends the wait too";
+  line.keyDownAt(3 * MS, KeyContact::Cts);
+  line.keyUpAt(3 * MS, KeyContact::Dsr);
+  line.keyDownAt(3 * MS, KeyContact::Dsr);
+  clock.advance(4 * MS - clock.now());
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true, true, true}))
+      << "a squeeze, the dah side bounced";
+  line.keyUpAt(5 * MS, KeyContact::Cts);
+  clock.advance(6 * MS - clock.now());
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, false, false, true})) << "the dit side opens";
+}
+
 TEST_F(KeyLineServiceTest, CtsNeedsRtsAndTheWiredPort) {
   line.keyDownAt(0);
   ASSERT_EQ(service.selectPort(2), "");
