@@ -53,7 +53,8 @@ class SystemModemLineCalls final : public ModemLineCalls {
     return 0;
   }
   int waitForCtsChange(int descriptor) override {
-    return errnoOf(ioctl(descriptor, TIOCMIWAIT, static_cast<unsigned long>(TIOCM_CTS)));
+    // DSR as well: a paddle's dah contact.
+    return errnoOf(ioctl(descriptor, TIOCMIWAIT, static_cast<unsigned long>(TIOCM_CTS | TIOCM_DSR)));
   }
 #else
   // Hosts without these requests compare states and poll.
@@ -117,9 +118,14 @@ KeyLineStatus SerialKeyLine::readStatus() {
   int bits = 0;
   const bool ctsOn = calls_.getModemBits(descriptor_, bits) == 0 && (bits & TIOCM_CTS) != 0;
   const bool changed = transitionsMoved || ctsOn != lastCtsOn_ || (firstRead_ && ctsOn);
+  // A paddle's dah contact: the keyer reads its state alone, so the state compared with
+  // the last read is all it needs.
+  const bool dsrOn = (bits & TIOCM_DSR) != 0;
+  const bool dsrChanged = dsrOn != lastDsrOn_ || (firstRead_ && dsrOn);
   firstRead_ = false;
   lastCtsOn_ = ctsOn;
-  return {changed, ctsOn};
+  lastDsrOn_ = dsrOn;
+  return {changed, ctsOn, dsrChanged, dsrOn};
 }
 
 void SerialKeyLine::watchForChanges() {

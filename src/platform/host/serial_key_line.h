@@ -22,7 +22,7 @@ class ModemLineCalls {
   virtual int getModemBits(int descriptor, int& bits) = 0;
   // TIOCGICOUNT: how many CTS transitions the driver has counted.
   virtual int getCtsTransitions(int descriptor, long& transitions) = 0;
-  // TIOCMIWAIT: blocks until CTS changes; EINTR when a signal ends the wait.
+  // TIOCMIWAIT: blocks until CTS or DSR changes; EINTR when a signal ends the wait.
   virtual int waitForCtsChange(int descriptor) = 0;
 };
 
@@ -30,7 +30,8 @@ ModemLineCalls& systemModemLineCalls();
 
 // One opened serial port as the hand key's line. CTS changes come from the driver's
 // transition counter where it keeps one, so a press and release between two reads is
-// still a change; otherwise from the state compared with the last read. Where the driver
+// still a change; otherwise from the state compared with the last read. DSR, a paddle's
+// second contact, is read from its state. Where the driver
 // can block until a change, a helper thread does so and wakes the clock at once.
 class SerialKeyLine final : public KeyLineDevice {
  public:
@@ -58,6 +59,7 @@ class SerialKeyLine final : public KeyLineDevice {
   bool countsTransitions_ = false;
   long lastTransitions_ = 0;
   bool lastCtsOn_ = false;
+  bool lastDsrOn_ = false;
   // The first read after opening reports a closed key as a change: CTS rose when RTS did.
   bool firstRead_ = true;
   std::atomic<bool> stopping_{false};
