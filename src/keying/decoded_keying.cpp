@@ -1,5 +1,7 @@
 #include "keying/decoded_keying.h"
 
+#include <algorithm>
+
 #include "platform/tone_queue.h"
 #include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
@@ -14,6 +16,12 @@ DecodedKeying::DecodedKeying(ProgramState& state, bool followsSender)
     : state_(state),
       decoder_(state.symbols, soundedLength(state.plan.ditUnit), followsSender),
       position_{COPY_WINDOW_TOP_ROW, 1} {}
+
+std::optional<Nanos> DecodedKeying::timeToNextText(Nanos now) const {
+  const std::optional<Nanos> next = decoder_.nextTextAt();
+  if (!next) return std::nullopt;
+  return std::max<Nanos>(*next - now, 0);
+}
 
 void DecodedKeying::show(Nanos now) {
   const std::string text = decoder_.textBy(now);

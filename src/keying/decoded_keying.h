@@ -19,6 +19,8 @@ class DecodedKeying {
   MorseDecoder& decoder() { return decoder_; }
   // Prints the text completed by `now`, then returns to the send window as it was.
   void show(Nanos now);
+  // How long from `now` until show() has more to print, if it will without a key-down.
+  std::optional<Nanos> timeToNextText(Nanos now) const;
 
  private:
   ProgramState& state_;

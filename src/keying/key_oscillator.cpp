@@ -40,7 +40,9 @@ void keyOscillatorLoop(ProgramState& state) {
   // Only changes act: a pass that reads no change leaves the tone as it is. The tone
   // frequency is read at every key-down, so F1 and F2 are heard at the next one.
   for (;;) {
-    const KeyLineStatus status = keyLine.readStatus();
+    // The decoding wakes the loop when a letter or a word space is due.
+    const KeyLineStatus status =
+        decoding ? keyLine.readStatus(decoding->timeToNextText(tone.heardNow())) : keyLine.readStatus();
     if (status.ctsChanged && decoding) {
       // Marks are timed on the tone timeline, as they are heard.
       const Nanos heard = tone.heardNow();

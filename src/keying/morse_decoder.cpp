@@ -1,6 +1,7 @@
 #include "keying/morse_decoder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tonwick {
 namespace {
@@ -49,6 +50,14 @@ std::string MorseDecoder::textBy(Nanos now) {
     wordUnderWay_ = false;
   }
   return text;
+}
+
+std::optional<Nanos> MorseDecoder::nextTextAt() const {
+  if (!completed_.empty()) return downAt_;
+  if (keyDown_) return std::nullopt;
+  if (!pattern_.empty()) return upAt_ + static_cast<Nanos>(std::ceil(CHARACTER_END_UNITS * ditUnit_));
+  if (wordUnderWay_) return upAt_ + static_cast<Nanos>(std::ceil(WORD_END_UNITS * ditUnit_));
+  return std::nullopt;
 }
 
 std::string MorseDecoder::symbolOf(const std::string& pattern) const {

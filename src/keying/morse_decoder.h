@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "alphabet/symbol_table.h"
@@ -35,6 +36,9 @@ class MorseDecoder {
   // it is long enough (its symbol, or "*" for a pattern the table does not hold), and a
   // blank once the gap is a word space.
   std::string textBy(Nanos now);
+  // When textBy next has something to answer, unless the key goes down first; nothing
+  // while the key is down or all is shown.
+  std::optional<Nanos> nextTextAt() const;
 
  private:
   std::string symbolOf(const std::string& pattern) const;

@@ -1,5 +1,7 @@
 #include "keying/paddle_keying.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "keying/iambic_keyer.h"
@@ -33,13 +35,25 @@ void soundElement(ProgramState& state, KeyedElement element, DecodedKeying* deco
   tone.requestTone(SILENT_HZ, durations.elementGap);
 }
 
+// How long the next read of the paddles may wait: until the last fast tick of the element
+// gap, where the keyer chooses the next element, or until the decoding has text to show.
+std::optional<Nanos> longestWait(ToneService& tone, const DecodedKeying* decoding) {
+  const Nanos heard = tone.heardNow();
+  std::optional<Nanos> wait = decoding != nullptr ? decoding->timeToNextText(heard) : std::nullopt;
+  // Within that tick the choice has been made: nothing more is due from the keyer.
+  const Nanos untilChoice = startOfFastTick(tone.silentFromTick() - 1) - heard;
+  if (untilChoice > 0) wait = wait ? std::min(*wait, untilChoice) : untilChoice;
+  return wait;
+}
+
 }  // namespace
 
 void paddleKeyingLoop(ProgramState& state, DecodedKeying* decoding) {
   ToneService& tone = state.platform.tone;
   IambicKeyer keyer(state.handKey.keyer);
   for (;;) {
-    const Paddles paddles = paddlesOf(state.platform.keyLine.readStatus(), state.handKey.paddleSwap);
+    const Paddles paddles =
+        paddlesOf(state.platform.keyLine.readStatus(longestWait(tone, decoding)), state.handKey.paddleSwap);
     const FastTicks nowTick = fastTickAt(tone.heardNow());
     if (const auto element = keyer.poll(nowTick, paddles, tone.silentFromTick())) {
       soundElement(state, *element, decoding);

@@ -1,5 +1,7 @@
 #include "platform/key_line_service.h"
 
+#include <algorithm>
+
 #include "platform/fatal_error.h"
 
 namespace tonwick {
@@ -29,15 +31,16 @@ void KeyLineService::raiseRts() {
   if (selected_ != nullptr) selected_->raiseRts();
 }
 
-KeyLineStatus KeyLineService::readStatus() {
+KeyLineStatus KeyLineService::readStatus(std::optional<Nanos> longestWait) {
   keyboard_.stepBoundary();
   if (selected_ == nullptr) {
-    if (!keyboard_.hasKey()) clock_.waitUntil(clock_.now() + NO_LINE_WAIT);
+    if (!keyboard_.hasKey())
+      clock_.waitUntil(clock_.now() + std::min(NO_LINE_WAIT, longestWait.value_or(NO_LINE_WAIT)));
     return {};
   }
   const KeyLineStatus status = selected_->readStatus();
   if (status.changed() || keyboard_.hasKey()) return status;
-  clock_.waitUntil(clock_.now() + IDLE_WAIT);
+  clock_.waitUntil(clock_.now() + std::min(IDLE_WAIT, longestWait.value_or(IDLE_WAIT)));
   return selected_->readStatus();
 }
 

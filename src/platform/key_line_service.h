@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/devices.h"
@@ -33,9 +34,10 @@ class KeyLineService {
   std::string selectPort(int port);
   // RTS on, DTR off, on the selected port.
   void raiseRts();
-  // The CTS and DSR states and their changes since the previous read. When nothing has changed it
-  // first waits up to IDLE_WAIT for a change, a key or a wake-up, and reads again.
-  KeyLineStatus readStatus();
+  // The CTS and DSR states and their changes since the previous read. When nothing has
+  // changed it first waits up to IDLE_WAIT (or longestWait, when that is shorter: a
+  // keyer's next element is due) for a change, a key or a wake-up, and reads again.
+  KeyLineStatus readStatus(std::optional<Nanos> longestWait = std::nullopt);
 
  private:
   KeyLines* lines_;

@@ -172,6 +172,22 @@ TEST_F(MorseDecoderTest, CharactersAppearAsTheirGapPassesAndOneBlankPerWordSpace
   EXPECT_EQ(decoder.textBy(60'900 * MS), "T");
 }
 
+TEST_F(MorseDecoderTest, SaysWhenItsNextTextIsDue) {
+  MorseDecoder decoder(symbols, 100 * MS, false);
+  EXPECT_EQ(decoder.nextTextAt(), std::nullopt) << "nothing keyed";
+  decoder.keyDown(1000 * MS);
+  EXPECT_EQ(decoder.nextTextAt(), std::nullopt) << "key down";
+  decoder.keyUp(1100 * MS);
+  EXPECT_EQ(decoder.nextTextAt(), 1275 * MS) << "the letter";
+  EXPECT_EQ(decoder.textBy(1275 * MS), "E");
+  EXPECT_EQ(decoder.nextTextAt(), 1560 * MS) << "the word space";
+  decoder.keyDown(1400 * MS);
+  EXPECT_EQ(decoder.nextTextAt(), std::nullopt) << "a second letter begun";
+  decoder.keyUp(1500 * MS);
+  decoder.keyDown(1900 * MS);
+  EXPECT_EQ(decoder.nextTextAt(), 1900 * MS) << "a letter completed at the key-down, not yet shown";
+}
+
 TEST_F(MorseDecoderTest, MarksAheadOfThePresentCountFromTheirEnd) {
   // A keyer queues its element before it sounds: nothing completes before the mark ends.
   MorseDecoder decoder(symbols, 100 * MS, false);

@@ -35,6 +35,14 @@ TEST_F(KeyLineServiceTest, IdleReadWaitsOneMillisecondAtMost) {
   EXPECT_EQ(clock.now(), KeyLineService::IDLE_WAIT);
 }
 
+TEST_F(KeyLineServiceTest, ACallerMayShortenTheWait) {
+  selectPortOne();
+  service.readStatus(300 * US);
+  EXPECT_EQ(clock.now(), 300 * US);
+  service.readStatus(5 * MS);
+  EXPECT_EQ(clock.now(), 300 * US + KeyLineService::IDLE_WAIT) << "never longer than it would wait";
+}
+
 TEST_F(KeyLineServiceTest, ReadReturnsAtTheChangeItWaitedFor) {
   selectPortOne();
   line.keyDownAt(300 * US);
