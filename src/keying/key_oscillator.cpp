@@ -1,16 +1,53 @@
 #include "keying/key_oscillator.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "keying/decoded_keying.h"
 #include "keying/paddle_keying.h"
+#include "platform/tone_queue.h"
 
 namespace tonwick {
 namespace {
 
 const std::string ESC_KEY(1, KEY_ESC);
+
+// The tone of the key as this loop has started and cut it.
+//
+// A key-down report while that tone sounds means the key is still, or again, down: a
+// release and press that fell between two reads, or the contacts bouncing. The tone goes
+// on and nothing is requested, so the loop never waits behind it and the port and the
+// keyboard stay live. Only a key-down with the tone cut or run out (a key held longer than
+// KEY_TONE_UNITS falls silent until it is closed again) starts a new one.
+class KeyTone {
+ public:
+  KeyTone(ToneService& tone, ClockService& clock)
+      : tone_(tone),
+        clock_(clock),
+        toneLength_(startOfFastTick(convertDuration(KEY_TONE_UNITS).lengthTicks)) {}
+
+  void keyDown(int frequencyHz) {
+    if (clock_.now() < soundsUntil_) return;
+    // By the clock the tone has run out, but on the audible timeline it may still be in its
+    // last moments, where a request would wait for it: the cut clears the way.
+    tone_.requestTone(frequencyHz, 0);
+    tone_.requestTone(frequencyHz, KEY_TONE_UNITS);
+    soundsUntil_ = clock_.now() + toneLength_;
+  }
+  void cut(int frequencyHz) {
+    tone_.requestTone(frequencyHz, 0);
+    soundsUntil_ = SILENT;
+  }
+
+ private:
+  ToneService& tone_;
+  ClockService& clock_;
+  const Nanos toneLength_;
+  static constexpr Nanos SILENT = std::numeric_limits<Nanos>::min();
+  Nanos soundsUntil_ = SILENT;
+};
 
 }  // namespace
 
@@ -25,6 +62,7 @@ void keyOscillatorLoop(ProgramState& state) {
   Console& console = state.platform.console;
   ToneService& tone = state.platform.tone;
   KeyLineService& keyLine = state.platform.keyLine;
+  KeyTone keyTone(tone, state.platform.clock);
 
   const std::string notice = keyLine.selectPort(normaliseKeyPort(state.weights.keyPort));
   if (!notice.empty()) console.printText(notice, true);
@@ -48,11 +86,11 @@ void keyOscillatorLoop(ProgramState& state) {
       const Nanos heard = tone.heardNow();
       status.ctsOn ? decoding->decoder().keyDown(heard) : decoding->decoder().keyUp(heard);
     }
-    if (status.ctsChanged && status.ctsOn) tone.requestTone(keyToneHz(state.settings), KEY_TONE_UNITS);
-    if (status.ctsChanged && !status.ctsOn) tone.requestTone(keyToneHz(state.settings), 0);
+    if (status.ctsChanged && status.ctsOn) keyTone.keyDown(keyToneHz(state.settings));
+    if (status.ctsChanged && !status.ctsOn) keyTone.cut(keyToneHz(state.settings));
     if (decoding) decoding->show(tone.heardNow());
     if (console.readKeyNoWait() == ESC_KEY) {
-      tone.requestTone(keyToneHz(state.settings), 0);
+      keyTone.cut(keyToneHz(state.settings));
       return;
     }
   }

@@ -36,6 +36,9 @@ class KeyLineDevice {
   // The modem control value 2: RTS on; DTR (and loop-back) off.
   virtual void raiseRts() = 0;
   virtual KeyLineStatus readStatus() = 0;
+  // Whether a CTS change wakes the clock at once (a helper thread blocked in the driver's
+  // wait for modem-line changes), so that waiting for one need not poll.
+  virtual bool wakesOnChange() const { return false; }
   // A line the user should see about this port (a USB adapter that reports late), or the
   // empty text.
   virtual std::string advice() const { return {}; }

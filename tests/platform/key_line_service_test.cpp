@@ -29,18 +29,81 @@ class KeyLineServiceTest : public ::testing::Test {
   }
 };
 
-TEST_F(KeyLineServiceTest, IdleReadWaitsOneMillisecondAtMost) {
+TEST_F(KeyLineServiceTest, IdleReadWaitsLongOnlyWhereThePortWakesTheClockAndTheKeyIsStill) {
+  struct Case {
+    const char* name;
+    bool wakesOnChange;
+    Nanos lastChange;  // before the read at 10 s; none when negative
+    Nanos expectedWait;
+  };
+  const Case cases[] = {
+      {"polled port", false, -1, KeyLineService::IDLE_WAIT},
+      {"polled port, key still for long", false, 2 * 1000 * MS, KeyLineService::IDLE_WAIT},
+      {"waking port, key still", true, -1, KeyLineService::LONG_WAIT},
+      {"waking port, 50 ms after a change", true, 10'000 * MS - 50 * MS, KeyLineService::IDLE_WAIT},
+      {"waking port, 100 ms after a change", true, 10'000 * MS - 100 * MS, KeyLineService::LONG_WAIT},
+  };
+  for (const Case& c : cases) {
+    SimClock clock;
+    SimKeyInput keys{clock};
+    SimKeyLine line{clock};
+    Keyboard keyboard{keys, clock};
+    KeyLineService service{&line, clock, keyboard};
+    line.setWakesOnChange(c.wakesOnChange);
+    service.selectPort(1);
+    service.raiseRts();
+    if (c.lastChange >= 0) {
+      line.keyDownAt(c.lastChange);
+      clock.advance(c.lastChange);
+      EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true})) << c.name;
+    }
+    clock.advance(10'000 * MS - clock.now());
+    EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, c.lastChange >= 0})) << c.name;
+    EXPECT_EQ(clock.now() - 10'000 * MS, c.expectedWait) << c.name;
+  }
+}
+
+TEST_F(KeyLineServiceTest, ChangesWithinTheSettlingTimeAreReportedAsOneAtItsEnd) {
   selectPortOne();
-  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false}));
-  EXPECT_EQ(clock.now(), KeyLineService::IDLE_WAIT);
+  line.keyDownAt(1 * MS);
+  line.keyUpAt(1 * MS + 400 * US);
+  line.keyDownAt(2 * MS);
+  line.keyUpAt(5 * MS);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true})) << "the first edge at once";
+  EXPECT_EQ(clock.now(), 1 * MS);
+  std::vector<Nanos> quietReads;
+  KeyLineStatus status;
+  while (!(status = service.readStatus()).ctsChanged) {
+    EXPECT_EQ(status, (KeyLineStatus{false, true})) << "held back, the state as last reported";
+    quietReads.push_back(clock.now());
+  }
+  EXPECT_EQ(status, (KeyLineStatus{true, false})) << "the state at the end of the settling time";
+  EXPECT_EQ(clock.now(), 1 * MS + KeyLineService::BOUNCE_SETTLE);
+  EXPECT_EQ(quietReads, (std::vector<Nanos>{1 * MS + 400 * US, 2 * MS, 5 * MS}))
+      << "a wait ends at each edge";
+  // The report at the settling time's end gave a new state and settles in turn.
+  line.keyDownAt(25 * MS);
+  while (!(status = service.readStatus()).ctsChanged) {
+  }
+  EXPECT_EQ(status, (KeyLineStatus{true, true}));
+  EXPECT_EQ(clock.now(), 25 * MS) << "a change after the settling time comes at once";
 }
 
 TEST_F(KeyLineServiceTest, ACallerMayShortenTheWait) {
   selectPortOne();
   service.readStatus(300 * US);
   EXPECT_EQ(clock.now(), 300 * US);
-  service.readStatus(5 * MS);
-  EXPECT_EQ(clock.now(), 300 * US + KeyLineService::IDLE_WAIT) << "never longer than it would wait";
+  service.readStatus(5 * KeyLineService::LONG_WAIT);
+  EXPECT_EQ(clock.now(), 300 * US + KeyLineService::LONG_WAIT) << "never longer than it would wait";
+  line.keyDownAt(clock.now() + 1 * MS);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true}));
+  const Nanos reported = clock.now();
+  line.keyDownAt(reported + 2 * MS, KeyContact::Dsr);
+  clock.advance(3 * MS);
+  EXPECT_EQ(service.readStatus(3 * MS), (KeyLineStatus{false, true})) << "the bounce settle cut short";
+  EXPECT_EQ(clock.now(), reported + 6 * MS);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, true, true, true}));
+  EXPECT_EQ(clock.now(), reported + KeyLineService::BOUNCE_SETTLE);
 }
 
 TEST_F(KeyLineServiceTest, ReadReturnsAtTheChangeItWaitedFor) {

@@ -136,46 +136,97 @@ TEST_F(HandKey, HeldKeyFallsSilentAfter200UnitsUntilClosedAgain) {
                      }));
 }
 
-TEST_F(HandKey, KeyDownWhileTheToneSoundsWaitsForItsEnd) {
-  // The key-up and the next key-down fall between two reads: one change, to on.
+TEST_F(HandKey, KeyDownReportWhileTheToneSoundsLetsItGoOnWithoutWaiting) {
+  // The key-up and the next key-down fall between two reads: one change, to on. The key
+  // is down again, so its tone goes on; the loop does not wait for the tone's end.
   rig.keyLine.keyDownAt(1 * SECOND);
   rig.keyLine.keyUpAt(3 * SECOND);
   rig.keyLine.keyDownAt(3 * SECOND);
-  rig.keyLine.keyUpAt(15 * SECOND);
+  rig.keyLine.keyUpAt(5 * SECOND);
+  rig.keyLine.keyDownAt(6 * SECOND);
+  rig.keyLine.keyUpAt(6 * SECOND + 200 * MS);
   enterHandKey(rig);
-  leaveAt(rig, 16 * SECOND);
+  leaveAt(rig, 7 * SECOND);
   runToTheEnd();
-  const FastTicks firstEnd = tickAfter(1 * SECOND) + KEY_TONE_TICKS;
-  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{
-                         {750, tickAfter(1 * SECOND), KEY_TONE_TICKS},
-                         {750, firstEnd, tickAfter(15 * SECOND) - firstEnd},
-                     }))
-      << "the second tone follows the first without a gap";
-  EXPECT_EQ(rig.keyLine.changeReadTimes(), (std::vector<Nanos>{1 * SECOND, 3 * SECOND, 15 * SECOND}));
+  EXPECT_EQ(tones(),
+            (std::vector<ScheduledTone>{
+                {750, tickAfter(1 * SECOND), tickAfter(5 * SECOND) - tickAfter(1 * SECOND)},
+                {750, tickAfter(6 * SECOND), tickAfter(6 * SECOND + 200 * MS) - tickAfter(6 * SECOND)},
+            }));
+  EXPECT_EQ(rig.keyLine.changeReadTimes(),
+            (std::vector<Nanos>{1 * SECOND, 3 * SECOND, 5 * SECOND, 6 * SECOND, 6 * SECOND + 200 * MS}))
+      << "every change is read when it happens";
 }
 
-TEST_F(HandKey, EscDuringAWaitingRequestActsOnlyAfterIt) {
+TEST_F(HandKey, EscWithTheKeyHeldReturnsToTheMenuAtOnce) {
   rig.keyLine.keyDownAt(1 * SECOND);
   rig.keyLine.keyUpAt(3 * SECOND);
-  rig.keyLine.keyDownAt(3 * SECOND);
+  rig.keyLine.keyDownAt(3 * SECOND);  // merged: a key-down report while the tone sounds
   enterHandKey(rig);
   rig.keys.typeAt(6 * SECOND, ESC);
-  rig.keys.typeAt(13 * SECOND, "7\r");  // the menu drops keys typed before it asks
-  runToTheEnd();
-  // The first tone was not cut at 6 s: the loop was waiting in its request until the
-  // tone's last fast tick, and Esc then silenced the tone that had just been queued.
-  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{{750, tickAfter(1 * SECOND), KEY_TONE_TICKS}}));
-}
-
-TEST_F(HandKey, HandKeyScreenStaysWhileTheRequestWaits) {
-  rig.keyLine.keyDownAt(1 * SECOND);
-  rig.keyLine.keyUpAt(3 * SECOND);
-  rig.keyLine.keyDownAt(3 * SECOND);
-  enterHandKey(rig);
-  rig.keys.typeAt(6 * SECOND, ESC);
-  rig.clock.stopAt(12 * SECOND);
+  rig.clock.stopAt(6 * SECOND + 100 * MS);
   EXPECT_TRUE(rig.run().stopped);
-  EXPECT_EQ(rig.rows()[5], "CQ CQ DE TEST") << "not yet back at the menu";
+  EXPECT_EQ(rig.rows()[1], "  1  Random") << rig.rowsText(1, 25);
+  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{
+                         {750, tickAfter(1 * SECOND), tickAfter(6 * SECOND) - tickAfter(1 * SECOND)}}))
+      << "the tone is cut at the Esc";
+}
+
+TEST_F(HandKey, OneTonePerPressWhateverTheContactsDo) {
+  constexpr Nanos US = MS / 1000;
+  constexpr Nanos PRESS = 1 * SECOND;
+  struct Edge {
+    Nanos time;
+    bool down;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Edge> edges;
+    std::vector<ScheduledTone> expected;
+  };
+  auto tone = [](Nanos from, Nanos to) {
+    return ScheduledTone{750, tickAfter(from), tickAfter(to) - tickAfter(from)};
+  };
+  const Nanos settle = KeyLineService::BOUNCE_SETTLE;
+  const Case cases[] = {
+      {"3 ms of bounce at the press",
+       {{PRESS, true},
+        {PRESS + 300 * US, false},
+        {PRESS + 700 * US, true},
+        {PRESS + 1500 * US, false},
+        {PRESS + 3 * MS, true},
+        {PRESS + 300 * MS, false}},
+       {tone(PRESS, PRESS + 300 * MS)}},
+      {"bounce at the release",
+       {{PRESS, true}, {PRESS + 300 * MS, false}, {PRESS + 301 * MS, true}, {PRESS + 302 * MS, false}},
+       {tone(PRESS, PRESS + 300 * MS)}},
+      {"edges 30 us apart",
+       {{PRESS, true},
+        {PRESS + 30 * US, false},
+        {PRESS + 60 * US, true},
+        {PRESS + 90 * US, false},
+        {PRESS + 120 * US, true},
+        {PRESS + 300 * MS, false}},
+       {tone(PRESS, PRESS + 300 * MS)}},
+      {"a press shorter than the settling time sounds for that time",
+       {{PRESS, true}, {PRESS + 4 * MS, false}},
+       {tone(PRESS, PRESS + settle)}},
+      {"two presses",
+       {{PRESS, true}, {PRESS + 60 * MS, false}, {PRESS + 120 * MS, true}, {PRESS + 180 * MS, false}},
+       {tone(PRESS, PRESS + 60 * MS), tone(PRESS + 120 * MS, PRESS + 180 * MS)}},
+      {"released and closed again between two reads after the tone ran out",
+       {{PRESS, true}, {14 * SECOND, false}, {14 * SECOND, true}, {20 * SECOND, false}},
+       {{750, tickAfter(PRESS), KEY_TONE_TICKS}, tone(14 * SECOND, 20 * SECOND)}},
+  };
+  for (const Case& c : cases) {
+    SimRig rig;
+    rig.files.addFile("SEND1.TXT", "");
+    enterHandKey(rig);
+    for (const Edge& e : c.edges) e.down ? rig.keyLine.keyDownAt(e.time) : rig.keyLine.keyUpAt(e.time);
+    leaveAt(rig, 21 * SECOND);
+    EXPECT_EQ(rig.run().exitStatus, 0) << c.name;
+    EXPECT_EQ(rig.audio.audibleTones(), c.expected) << c.name;
+  }
 }
 
 TEST_F(HandKey, PressAndReleaseBetweenTwoReadsEndingOpenIsNoTone) {

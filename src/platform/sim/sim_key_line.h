@@ -18,6 +18,8 @@ enum class KeyContact { Cts, Dsr };
 // joins RTS to CTS or DSR of the port the key is wired to, so the line is on while the
 // contact is closed and RTS is up. Each port keeps change flags like a UART's modem status
 // register: set by every transition of the line, cleared by the status read that reports it.
+// Virtual time ends a wait at a scripted change, so by default the ports say that they
+// wake the clock.
 class SimKeyLine final : public KeyLines, public SimEventSource {
  public:
   explicit SimKeyLine(SimClock& clock);
@@ -33,6 +35,9 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   // Opening the port fails with this reason.
   void refusePort(int port, std::string reason);
   void setAdvice(int port, std::string advice);
+  // Whether the ports wake the clock at every change, as a serial port with a working
+  // helper thread does (the default); else the program must poll them.
+  void setWakesOnChange(bool wakes) { wakesOnChange_ = wakes; }
 
   // What the program did to the ports, for tests to check.
   const std::vector<int>& openedPorts() const { return openedPorts_; }
@@ -74,6 +79,7 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   std::vector<KeyChange> script_;
   std::array<Port, 3> ports_{};  // index 1 and 2
   int wiredPort_ = 1;
+  bool wakesOnChange_ = true;
   std::vector<int> openedPorts_;
   std::vector<Nanos> changeReadTimes_;
 };
