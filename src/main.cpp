@@ -1,7 +1,9 @@
 // tonwick: command line, the host platform, the program, the exit status.
 
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,11 +12,14 @@
 #include "platform/fatal_error.h"
 #include "platform/host/host_audio.h"
 #include "platform/host/host_clock.h"
+#include "platform/host/host_file_appender.h"
 #include "platform/host/host_file_system.h"
+#include "platform/host/installed_data_folder.h"
 #include "platform/host/serial_key_line.h"
 #include "platform/host/stderr_capture.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
+#include "practice/progress_report.h"
 #include "setup/command_line.h"
 #include "setup/program_loop.h"
 
@@ -22,13 +27,38 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_CANNOT_START = 1;
+constexpr int EXIT_LOG_NOT_WRITTEN = 1;
 
 void writeLine(int descriptor, const std::string& text) {
   const std::string line = text + "\n";
   [[maybe_unused]] const auto written = write(descriptor, line.data(), line.size());
 }
 
-int runOnHost(const tonwick::CommandLine& options) {
+// tonwick --progress FILE: the report on standard output, lines that did not parse on
+// standard error; the trainer does not start.
+int showProgress(const std::string& path) {
+  using namespace tonwick;
+  HostFileSystem files;
+  auto opened = files.openForReading(path);
+  if (std::holds_alternative<FileOpenError>(opened)) {
+    std::cerr << "tonwick: cannot read the run log " << path << "\n";
+    return EXIT_CANNOT_START;
+  }
+  std::string text;
+  std::uint8_t buffer[65536];
+  while (const std::size_t count = std::get<0>(opened)->read(buffer)) text.append(buffer, buffer + count);
+  const ParsedRunLog log = parseRunLog(text);
+  for (const RunLogProblem& problem : log.problems) {
+    std::cerr << "tonwick: " << path << " line " << problem.lineNumber << ": " << problem.reason
+              << "; skipped\n";
+  }
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
+  std::cout << progressReport(log, utf8 ? BarGlyphs::blockElements() : BarGlyphs::ascii());
+  return 0;
+}
+
+int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
   using namespace tonwick;
   HostClock clock(STDIN_FILENO);
   // The sound libraries talk on standard error while they start (a machine without a
@@ -39,13 +69,19 @@ int runOnHost(const tonwick::CommandLine& options) {
       AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock,
       notice);
   if (!notice.empty()) writeLine(startUpNoise.originalDescriptor(), "tonwick: " + notice);
-  HostFileSystem files;
+  HostFileSystem files(installedDataFolder());
   SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
+  HostFileAppender appender;
+  HostCalendar calendar;
   Terminal terminal(clock);
-  Platform platform(Devices{&terminal, &terminal, &clock, audio.get(), &files, &keyLines});
+  Platform platform(
+      Devices{&terminal, &terminal, &clock, audio.get(), &files, &keyLines, &appender, &calendar});
   ProgramState state(platform);
   state.handKey = options.handKey;
-  return runProgram(state);
+  state.scoring = RunScoringOptions{options.showScore, options.logPath};
+  const int status = runProgram(state);
+  logFailure = state.logFailure;
+  return status;
 }
 
 }  // namespace
@@ -70,8 +106,14 @@ int main(int argc, char** argv) {
     listAudioDevices(std::cout);
     return 0;
   }
+  if (!options.progressPath.empty()) return showProgress(options.progressPath);
   try {
-    return runOnHost(options);
+    // Told once the terminal is back to the shell.
+    std::string logFailure;
+    const int status = runOnHost(options, logFailure);
+    if (logFailure.empty()) return status;
+    std::cerr << "tonwick: " << logFailure << "\n";
+    return status == 0 ? EXIT_LOG_NOT_WRITTEN : status;
   } catch (const TerminationRequested& request) {
     return 128 + request.signalNumber();
   } catch (const std::exception& error) {

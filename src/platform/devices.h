@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/fast_tick.h"
@@ -105,6 +106,34 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual std::variant<std::unique_ptr<ByteSource>, FileOpenError> openForReading(
       const std::string& name) = 0;
+};
+
+// Appends text to a named file, creating it when it is missing. The only writing of files
+// the program does (the run log); abstract so that tests see what was written.
+class FileAppender {
+ public:
+  virtual ~FileAppender() = default;
+  // Appends `text`, with `header` first when the file is new or empty. Answers the empty
+  // text when all of it was written, otherwise why not.
+  virtual std::string append(const std::string& name, std::string_view header, std::string_view text) = 0;
+};
+
+struct LocalDateTime {
+  int year = 0;
+  int month = 0;  // 1-12
+  int day = 0;    // 1-31
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+
+  bool operator==(const LocalDateTime&) const = default;
+};
+
+// The local date and time, for the time stamps of the run log.
+class Calendar {
+ public:
+  virtual ~Calendar() = default;
+  virtual LocalDateTime now() = 0;
 };
 
 }  // namespace tonwick

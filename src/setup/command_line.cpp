@@ -49,6 +49,16 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       options.listAudioDevices = true;
     } else if (argument == "--no-sound") {
       options.noSound = true;
+    } else if (argument == "--score") {
+      options.showScore = true;
+    } else if (argument == "--log") {
+      if (!value(options.logPath)) return result;
+      if (options.logPath.empty()) {
+        result.error = "--log needs a file name";
+        return result;
+      }
+    } else if (argument == "--progress") {
+      if (!value(options.progressPath)) return result;
     } else if (argument == "--record") {
       if (!value(options.recordPath)) return result;
     } else if (argument == "--audio-device") {
@@ -89,7 +99,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
   return "Usage: tonwick [options]\n"
-         "A Morse code trainer for the terminal. Run it in the folder that holds TW-ELE.DTA.\n"
+         "A Morse code trainer for the terminal. It reads TW-ELE.DTA and the sample texts from\n"
+         "the current folder, else from its installed copies; see tonwick(1).\n"
          "\n"
          "  --help                 show this help and end\n"
          "  --version              show the version and end\n"
@@ -103,7 +114,10 @@ std::string usageText() {
          "  --keyer MODE           hand key: straight (default), or paddles with iambic-a or\n"
          "                         iambic-b (dit contact RTS-CTS, dah contact RTS-DSR)\n"
          "  --paddle-swap          dit contact on RTS-DSR, dah contact on RTS-CTS\n"
-         "  --decode               show what you key as text in the copy window\n";
+         "  --decode               show what you key as text in the copy window\n"
+         "  --score                score the copy: a result screen after each practice run\n"
+         "  --log FILE             append each scored run to FILE (tab-separated)\n"
+         "  --progress FILE        show the progress kept in such a log and end\n";
 }
 
 }  // namespace tonwick

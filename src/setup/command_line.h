@@ -19,6 +19,9 @@ struct CommandLine {
   std::string keyPort1Device = "/dev/ttyS0";
   std::string keyPort2Device = "/dev/ttyS1";
   HandKeyOptions handKey;
+  bool showScore = false;    // a result screen after each practice run
+  std::string logPath;       // scored runs appended here
+  std::string progressPath;  // print the progress of this log and end
 };
 
 struct CommandLineResult {

@@ -91,6 +91,50 @@ TEST_F(HostFiles, TellsWhyAFileCannotBeOpened) {
   for (const auto& [name, error] : cases) EXPECT_EQ(readAll(name), Result(error)) << name;
 }
 
+// The installed copies of the sample files, in a data folder beside the current one.
+class HostFilesWithDataFolder : public HostFiles {
+ protected:
+  void SetUp() override {
+    HostFiles::SetUp();
+    fs::create_directory("installed");
+    withData_ = HostFileSystem((directory_ / "installed").string());
+  }
+
+  Result readWithData(const std::string& name) {
+    auto opened = withData_.openForReading(name);
+    if (auto* error = std::get_if<FileOpenError>(&opened)) return *error;
+    auto& source = *std::get<std::unique_ptr<ByteSource>>(opened);
+    std::string contents;
+    std::vector<std::uint8_t> buffer(64);
+    while (const std::size_t count = source.read(buffer))
+      contents.append(buffer.begin(), buffer.begin() + count);
+    return contents;
+  }
+
+  HostFileSystem withData_;
+};
+
+TEST_F(HostFilesWithDataFolder, APlainNameMissingHereIsReadFromTheDataFolder) {
+  write("installed/TW-ELE.DTA", "installed weights");
+  write("installed/PARIS.TXT", "installed text");
+  write("installed/send1.txt", "installed send text");
+  write("PARIS.TXT", "own text");
+  fs::create_directory("SEND1.TXT");
+  fs::create_directory("sub");
+
+  const std::pair<std::string, Result> cases[] = {
+      {"TW-ELE.DTA", Result("installed weights")},
+      {"tw-ele.dta", Result("installed weights")},  // without regard to case there too
+      {"PARIS.TXT", Result("own text")},            // the current folder comes first
+      {"paris.txt", Result("own text")},
+      {"SEND1.TXT", Result(FileOpenError::AccessError)},  // found here, not readable: reported
+      {"MISSING.TXT", Result(FileOpenError::NotFound)},
+      {"sub/TW-ELE.DTA", Result(FileOpenError::NotFound)},  // a name with a folder is taken as written
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(readWithData(name), expected) << name;
+  EXPECT_EQ(readAll("TW-ELE.DTA"), Result(FileOpenError::NotFound)) << "without a data folder";
+}
+
 TEST_F(HostFiles, AFileWithoutReadPermissionIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   write("secret.txt", "x");

@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/program_loop.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_audio_output.h"
 #include "platform/sim/sim_clock.h"
+#include "platform/sim/sim_file_appender.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
 #include "platform/sim/sim_key_line.h"
+#include "setup/program_loop.h"
 #include "setup/program_state.h"
 
 namespace tonwick::testing {
@@ -32,6 +33,8 @@ class SimRig {
   SimAudioOutput audio{clock};
   SimFileSystem files;
   SimKeyLine keyLine{clock};
+  SimFileAppender writtenFiles;
+  SimCalendar calendar{clock, 2024, 3, 9};
   Platform platform;
   ProgramState state{platform};
 

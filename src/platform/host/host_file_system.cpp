@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "platform/fatal_error.h"
 
@@ -82,10 +83,10 @@ bool equalIgnoringCase(const char* a, const std::string& b) {
   return a[i] == '\0' && i == b.size();
 }
 
-// The entry of the current directory whose name matches without regard to (ASCII) case;
-// of several, the first in byte order, so the choice does not depend on directory order.
-std::optional<std::string> findIgnoringCase(const std::string& name) {
-  DIR* directory = ::opendir(".");
+// The path of the entry of `folder` whose name matches without regard to (ASCII) case; of
+// several, the first in byte order, so the choice does not depend on directory order.
+std::optional<std::string> findIgnoringCase(const std::string& folder, const std::string& name) {
+  DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) return std::nullopt;
   std::optional<std::string> found;
   while (const dirent* entry = ::readdir(directory)) {
@@ -93,20 +94,39 @@ std::optional<std::string> findIgnoringCase(const std::string& name) {
     if (!found || entry->d_name < *found) found = entry->d_name;
   }
   ::closedir(directory);
+  if (found && folder != ".") return folder + "/" + *found;
   return found;
+}
+
+bool isNotFound(const std::variant<std::unique_ptr<ByteSource>, FileOpenError>& opened) {
+  const auto* error = std::get_if<FileOpenError>(&opened);
+  return error != nullptr && *error == FileOpenError::NotFound;
+}
+
+// A plain name in one folder: as written first, then without regard to case.
+std::variant<std::unique_ptr<ByteSource>, FileOpenError> openPlainName(const std::string& folder,
+                                                                       const std::string& name) {
+  auto opened = openExactly(folder == "." ? name : folder + "/" + name);
+  if (!isNotFound(opened)) return opened;
+  if (const auto match = findIgnoringCase(folder, name)) return openExactly(*match);
+  return opened;
 }
 
 }  // namespace
 
+HostFileSystem::HostFileSystem(std::optional<std::string> dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
 std::variant<std::unique_ptr<ByteSource>, FileOpenError> HostFileSystem::openForReading(
     const std::string& name) {
-  auto opened = openExactly(name);
-  const auto* error = std::get_if<FileOpenError>(&opened);
-  if (error == nullptr || *error != FileOpenError::NotFound || name.find('/') != std::string::npos) {
-    return opened;
-  }
-  if (const auto match = findIgnoringCase(name)) return openExactly(*match);
-  return opened;
+  if (name.find('/') != std::string::npos) return openExactly(name);
+  auto opened = openPlainName(".", name);
+  // Only a file missing from the current folder is looked for in the data folder: one that
+  // is there but cannot be read is reported as it is, and a missing file stays "not found"
+  // when the data folder lacks it too.
+  if (!dataFolder_ || !isNotFound(opened)) return opened;
+  auto installed = openPlainName(*dataFolder_, name);
+  if (isNotFound(installed)) return opened;
+  return installed;
 }
 
 }  // namespace tonwick
