@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmarks share: CPU and memory figures of the process, and the audio output
-// they measure (the sound card, or the silent output when there is none).
+// they measure (the sound card, or the silent output when there is none), and a file
+// system with no files for runs that never open one.
 
 #include <memory>
 #include <string>
@@ -18,12 +19,19 @@ long peakResidentKilobytes();
 
 struct BenchAudio {
   std::unique_ptr<AudioOutput> output;
-  std::string description;  // what is measured, for the report
+  std::string description;       // what is measured, for the report
   double reportedLatencyMs = 0;  // 0 for the silent output
 };
 
 // PortAudio on the named (or default) device, or the silent wall-clock output with
 // --no-sound or when no device can be used (said on standard output).
 BenchAudio openBenchAudio(Clock& clock, bool noSound, const std::string& deviceName);
+
+class NoFiles final : public FileSystem {
+ public:
+  std::variant<std::unique_ptr<ByteSource>, FileOpenError> openForReading(const std::string&) override {
+    return FileOpenError::NotFound;
+  }
+};
 
 }  // namespace tonwick::bench

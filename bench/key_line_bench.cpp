@@ -27,7 +27,6 @@
 #include "bench_support.h"
 #include "keying/key_oscillator.h"
 #include "platform/host/host_clock.h"
-#include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
 #include "setup/program_state.h"
 
@@ -132,7 +131,7 @@ struct Bench {
   QueuedKeys keys;
   SimDisplay display;
   TimingAudioOutput audio{clock};
-  SimFileSystem files;
+  bench::NoFiles files;
   ThreadDrivenKeyLine line;
   Platform platform{Devices{&display, &keys, &clock, &audio, &files, &line}};
   ProgramState state{platform};

@@ -3,7 +3,9 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -28,25 +30,48 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_CANNOT_START = 1;
 constexpr int EXIT_LOG_NOT_WRITTEN = 1;
+constexpr int EXIT_CANNOT_WRITE = 1;
 
 void writeLine(int descriptor, const std::string& text) {
   const std::string line = text + "\n";
   [[maybe_unused]] const auto written = write(descriptor, line.data(), line.size());
 }
 
+// The end of a run that only prints: the output must have been written in full (a full
+// disk, a closed pipe), else the status says it was not.
+int finishOutput() {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return 0;
+  const int reason = errno;
+  std::cerr << "tonwick: cannot write the output"
+            << (reason != 0 ? std::string(": ") + std::strerror(reason) : "") << "\n";
+  return EXIT_CANNOT_WRITE;
+}
+
 // tonwick --progress FILE: the report on standard output, lines that did not parse on
 // standard error; the trainer does not start.
 int showProgress(const std::string& path) {
   using namespace tonwick;
-  HostFileSystem files;
+  HostClock clock(STDIN_FILENO);
+  HostFileSystem files(clock);
   auto opened = files.openForReading(path);
   if (std::holds_alternative<FileOpenError>(opened)) {
     std::cerr << "tonwick: cannot read the run log " << path << "\n";
     return EXIT_CANNOT_START;
   }
+  ByteSource& source = *std::get<0>(opened);
   std::string text;
   std::uint8_t buffer[65536];
-  while (const std::size_t count = std::get<0>(opened)->read(buffer)) text.append(buffer, buffer + count);
+  for (;;) {
+    const std::optional<std::size_t> count = source.read(buffer);
+    if (!count) {
+      source.waitForData();
+      continue;
+    }
+    if (*count == 0) break;
+    text.append(buffer, buffer + *count);
+  }
   const ParsedRunLog log = parseRunLog(text);
   for (const RunLogProblem& problem : log.problems) {
     std::cerr << "tonwick: " << path << " line " << problem.lineNumber << ": " << problem.reason
@@ -55,7 +80,7 @@ int showProgress(const std::string& path) {
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
   std::cout << progressReport(log, utf8 ? BarGlyphs::blockElements() : BarGlyphs::ascii());
-  return 0;
+  return finishOutput();
 }
 
 int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
@@ -69,7 +94,7 @@ int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
       AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock,
       notice);
   if (!notice.empty()) writeLine(startUpNoise.originalDescriptor(), "tonwick: " + notice);
-  HostFileSystem files(installedDataFolder());
+  HostFileSystem files(clock, installedDataFolder());
   SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
   HostFileAppender appender;
   HostCalendar calendar;
@@ -96,15 +121,15 @@ int main(int argc, char** argv) {
   const CommandLine& options = parsed.options;
   if (options.showHelp) {
     std::cout << usageText();
-    return 0;
+    return finishOutput();
   }
   if (options.showVersion) {
     std::cout << "tonwick 1.0.0\n";
-    return 0;
+    return finishOutput();
   }
   if (options.listAudioDevices) {
     listAudioDevices(std::cout);
-    return 0;
+    return finishOutput();
   }
   if (!options.progressPath.empty()) return showProgress(options.progressPath);
   try {

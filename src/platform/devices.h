@@ -96,9 +96,15 @@ enum class FileOpenError {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Fills up to buffer.size() bytes and answers how many; 0 at the end of the file.
+  // Fills up to buffer.size() bytes and answers how many; 0 at the end of the file, and
+  // nothing when no byte has arrived yet (a pipe whose writer has not written): the
+  // reader then waits with waitForData() and asks again. Never blocks.
   // A failing device raises the fatal "Device I/O error".
-  virtual std::size_t read(std::span<std::uint8_t> buffer) = 0;
+  virtual std::optional<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
+  // Blocks until bytes may have arrived, or earlier on terminal input, a wake-up or a
+  // signal, and for about a second at most; the reader looks at the keyboard between two
+  // waits, so Ctrl-Break and a request to end the program act while a file is waited for.
+  virtual void waitForData() = 0;
 };
 
 class FileSystem {

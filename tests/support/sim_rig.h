@@ -31,7 +31,7 @@ class SimRig {
   SimKeyInput keys{clock};
   SimDisplay display;
   SimAudioOutput audio{clock};
-  SimFileSystem files;
+  SimFileSystem files{clock};
   SimKeyLine keyLine{clock};
   SimFileAppender writtenFiles;
   SimCalendar calendar{clock, 2024, 3, 9};

@@ -24,16 +24,22 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # the driver's change wait, which a USB adapter ends when it counts, the lead after the
 # edge: press and release both sound that much later, so a gap next to a change of lead is
 # longer or shorter by the difference: 702 (0 to 2), 714 (2 to 16), 684 (16 to 0) and 716
-# (0 to 16) ms, within the tolerance of 684, 700 and 714.
+# (0 to 16) ms, within the tolerance of 684, 700 and 714. On a loaded machine the program
+# may wake late now and then (measured: 9 and 15 ms once each in ten presses with other
+# builds running), so every press must come within 25 ms and four in five within 6 ms; a
+# fault of the change logic shows in every press through the same adapter.
 expect_presses() {
-  local report
-  report=$("$TONE_LENGTHS" "$1" --marks 300 --gaps 684,700,714 --tolerance-ms 6 --period-tolerance-ms 6) ||
-    fail "a press did not sound 300 ms: $report"
+  local report loose
+  report=$("$TONE_LENGTHS" "$1" --marks 300 --gaps 684,700,714 --tolerance-ms 6 --period-tolerance-ms 6 \
+    --max-disturbed-percent 20) || fail "presses did not sound 300 ms: $report"
+  loose=$("$TONE_LENGTHS" "$1" --marks 300 --gaps 700 --tolerance-ms 25 --period-tolerance-ms 25) ||
+    fail "a press did not sound 300 ms: $loose"
   echo "$report" | grep -qE "^marks \(ms x count\):( [0-9.]+x[0-9]+)+$" || fail "no marks in: $report"
   local marks
   marks=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n}')
   [[ "$marks" == "$2" ]] || fail "$2 presses sounded as $marks tones: $report"
-  echo "$report" | sed -n 's/^marks/  marks/p'
+  echo "$report" | sed -n 's/^marks/  marks/p; s/^\([0-9]* of [0-9]* marks disturbed\)/  \1/p'
+  echo "  load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 dtr_pulse_us() {
@@ -59,7 +65,7 @@ dtr_pulse_us "$lines"
 lines="$DATA_COPY/lines-polled"
 "$DRIVER" "$lines" create --refuse-icount --refuse-miwait
 hand_key_run "$lines" "$DATA_COPY/polled.wav"
-presses=(0:0 0:0 0:3 0:3)
+presses=(0:0 0:0 0:3 0:3 0:0)
 "$DRIVER" "$lines" presses --hold-ms 300 --gap-ms 700 "${presses[@]}"
 sleep 0.3
 leave_hand_key

@@ -63,12 +63,18 @@ TimeOfDay HostClock::timeOfDay() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(time.tv_nsec / NANOS_PER_HUNDREDTH)};
 }
 
-void HostClock::waitUntil(Nanos deadline) {
-  pollfd watched[2] = {{wakeReadDescriptor_, POLLIN, 0}, {inputDescriptor_, POLLIN, 0}};
-  const nfds_t count = inputUsable_ ? 2 : 1;
+void HostClock::waitUntil(Nanos deadline) { wait(deadline, -1); }
+
+void HostClock::waitUntilReadable(int descriptor, Nanos deadline) { wait(deadline, descriptor); }
+
+void HostClock::wait(Nanos deadline, int extraDescriptor) {
+  // A negative descriptor is ignored by poll(), so the extra slot can stay when unused.
+  pollfd watched[3] = {
+      {wakeReadDescriptor_, POLLIN, 0}, {extraDescriptor, POLLIN, 0}, {inputDescriptor_, POLLIN, 0}};
+  const nfds_t count = inputUsable_ ? 3 : 2;
   // An interrupting signal (a resize, a termination request) ends the wait early as well.
   if (poll(watched, count, timeoutMsUntil(deadline, now())) > 0) {
-    if (count == 2 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) inputUsable_ = false;
+    if (count == 3 && (watched[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) inputUsable_ = false;
   }
   drainWakePipe();
 }

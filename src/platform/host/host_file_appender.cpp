@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/host/code_page_437.h"
+#include "platform/code_page_437.h"
 
 namespace tonwick {
 namespace {
