@@ -102,6 +102,7 @@ int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
   Platform platform(
       Devices{&terminal, &terminal, &clock, audio.get(), &files, &keyLines, &appender, &calendar});
   ProgramState state(platform);
+  state.handKey = options.handKey;
   state.scoring = RunScoringOptions{options.showScore, options.logPath};
   const int status = runProgram(state);
   logFailure = state.logFailure;

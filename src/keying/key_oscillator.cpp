@@ -2,17 +2,17 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "keying/decoded_keying.h"
+#include "keying/paddle_keying.h"
 #include "platform/tone_queue.h"
 
 namespace tonwick {
 namespace {
 
 const std::string ESC_KEY(1, KEY_ESC);
-
-// The tone service takes whole hertz; halves go to the even neighbour.
-int wholeHz(float toneHz) { return static_cast<int>(std::lrint(toneHz)); }
 
 // The tone of the key as this loop has started and cut it.
 //
@@ -51,6 +51,8 @@ class KeyTone {
 
 }  // namespace
 
+int keyToneHz(const TrainerSettings& settings) { return static_cast<int>(std::lrint(settings.toneHz)); }
+
 int normaliseKeyPort(float& keyPort) {
   if (keyPort < 1 || keyPort > 2) keyPort = 1;
   return keyPort == 1 ? 1 : 2;
@@ -58,21 +60,37 @@ int normaliseKeyPort(float& keyPort) {
 
 void keyOscillatorLoop(ProgramState& state) {
   Console& console = state.platform.console;
+  ToneService& tone = state.platform.tone;
   KeyLineService& keyLine = state.platform.keyLine;
-  KeyTone keyTone(state.platform.tone, state.platform.clock);
+  KeyTone keyTone(tone, state.platform.clock);
 
   const std::string notice = keyLine.selectPort(normaliseKeyPort(state.weights.keyPort));
   if (!notice.empty()) console.printText(notice, true);
   keyLine.raiseRts();
 
+  std::optional<DecodedKeying> decoding;
+  if (state.handKey.decode) decoding.emplace(state, state.handKey.keyer == KeyerMode::Straight);
+  if (state.handKey.keyer != KeyerMode::Straight) {
+    paddleKeyingLoop(state, decoding ? &*decoding : nullptr);
+    return;
+  }
+
   // Only changes act: a pass that reads no change leaves the tone as it is. The tone
   // frequency is read at every key-down, so F1 and F2 are heard at the next one.
   for (;;) {
-    const KeyLineStatus status = keyLine.readStatus();
-    if (status.ctsChanged && status.ctsOn) keyTone.keyDown(wholeHz(state.settings.toneHz));
-    if (status.ctsChanged && !status.ctsOn) keyTone.cut(wholeHz(state.settings.toneHz));
+    // The decoding wakes the loop when a letter or a word space is due.
+    const KeyLineStatus status =
+        decoding ? keyLine.readStatus(decoding->timeToNextText(tone.heardNow())) : keyLine.readStatus();
+    if (status.ctsChanged && decoding) {
+      // Marks are timed on the tone timeline, as they are heard.
+      const Nanos heard = tone.heardNow();
+      status.ctsOn ? decoding->decoder().keyDown(heard) : decoding->decoder().keyUp(heard);
+    }
+    if (status.ctsChanged && status.ctsOn) keyTone.keyDown(keyToneHz(state.settings));
+    if (status.ctsChanged && !status.ctsOn) keyTone.cut(keyToneHz(state.settings));
+    if (decoding) decoding->show(tone.heardNow());
     if (console.readKeyNoWait() == ESC_KEY) {
-      keyTone.cut(wholeHz(state.settings.toneHz));
+      keyTone.cut(keyToneHz(state.settings));
       return;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/devices.h"
@@ -44,16 +45,16 @@ class KeyLineService {
   std::string selectPort(int port);
   // RTS on, DTR off, on the selected port.
   void raiseRts();
-  // The CTS state and its change since the previous read. When there is no change to
-  // report it first waits for one (see the waits above), a key or a wake-up, and reads
-  // again.
-  KeyLineStatus readStatus();
+  // The CTS and DSR states and their changes since the previous read. When there is no
+  // change to report it first waits for one (see the waits above, never longer than
+  // longestWait: a keyer's next element may be due), a key or a wake-up, and reads again.
+  KeyLineStatus readStatus(std::optional<Nanos> longestWait = std::nullopt);
 
  private:
   // Reads the port into the change not yet reported.
   void readDevice();
   bool changeReportable() const;
-  Nanos waitDeadline() const;
+  Nanos waitDeadline(std::optional<Nanos> longestWait) const;
 
   KeyLines* lines_;
   Clock& clock_;
@@ -62,7 +63,7 @@ class KeyLineService {
   KeyLineDevice* selected_ = nullptr;
 
   KeyLineStatus unreported_;  // changes seen since the last report, with the latest state
-  bool reportedOn_ = false;   // the state the last report gave
+  KeyLineStatus reported_;    // the states the last report gave
   Nanos lastReadAt_ = 0;
   Nanos settledAt_ = 0;  // no change is reported before this
   Nanos lastChangeSeenAt_ = -QUIET_BEFORE_LONG_WAIT;

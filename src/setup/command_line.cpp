@@ -30,6 +30,19 @@ bool parseVolume(const std::string& text, int& volume) {
   return true;
 }
 
+bool parseKeyer(const std::string& text, KeyerMode& keyer) {
+  if (text == "straight") {
+    keyer = KeyerMode::Straight;
+  } else if (text == "iambic-a") {
+    keyer = KeyerMode::IambicA;
+  } else if (text == "iambic-b") {
+    keyer = KeyerMode::IambicB;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
@@ -71,6 +84,17 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(options.keyPort1Device)) return result;
     } else if (argument == "--key-port2") {
       if (!value(options.keyPort2Device)) return result;
+    } else if (argument == "--keyer") {
+      std::string text;
+      if (!value(text)) return result;
+      if (!parseKeyer(text, options.handKey.keyer)) {
+        result.error = "--keyer takes straight, iambic-a or iambic-b, not '" + shown(text) + "'";
+        return result;
+      }
+    } else if (argument == "--paddle-swap") {
+      options.handKey.paddleSwap = true;
+    } else if (argument == "--decode") {
+      options.handKey.decode = true;
     } else if (argument == "--volume") {
       std::string text;
       if (!value(text)) return result;
@@ -82,6 +106,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       result.error = "unknown option '" + shown(argument) + "' (try --help)";
       return result;
     }
+  }
+  // A straight key has one contact: there is nothing to swap.
+  if (options.handKey.paddleSwap && options.handKey.keyer == KeyerMode::Straight) {
+    result.error = "--paddle-swap needs --keyer iambic-a or iambic-b";
   }
   return result;
 }
@@ -100,6 +128,10 @@ std::string usageText() {
          "  --volume 0-100         loudness of the tone (default 80)\n"
          "  --key-port1 DEV        serial device of key port 1 (default /dev/ttyS0)\n"
          "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n"
+         "  --keyer MODE           hand key: straight (default), or paddles with iambic-a or\n"
+         "                         iambic-b (dit contact RTS-CTS, dah contact RTS-DSR)\n"
+         "  --paddle-swap          dit contact on RTS-DSR, dah contact on RTS-CTS\n"
+         "  --decode               show what you key as text in the copy window\n"
          "  --score                score the copy: a result screen after each practice run\n"
          "  --log FILE             append each scored run to FILE (tab-separated)\n"
          "  --progress FILE        show the progress kept in such a log and end\n";

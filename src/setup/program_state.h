@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alphabet/symbol_table.h"
+#include "keying/hand_key_options.h"
 #include "platform/platform.h"
 #include "practice/copy_record.h"
 #include "practice/practice_state.h"
@@ -23,6 +24,7 @@ struct ProgramState {
   SymbolTable symbols;
   TimingPlan plan;
   PracticeState practice;
+  HandKeyOptions handKey;  // from the command line
   RunScoringOptions scoring;
   CopyRecord copyRecord;   // the last run, while runs are scored
   std::string logFailure;  // why the run log could not be written; told after the end

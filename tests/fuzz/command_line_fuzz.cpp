@@ -19,7 +19,9 @@ bool sameOptions(const CommandLine& a, const CommandLine& b) {
          a.listAudioDevices == b.listAudioDevices && a.noSound == b.noSound && a.recordPath == b.recordPath &&
          a.audioDevice == b.audioDevice && a.volumePercent == b.volumePercent &&
          a.keyPort1Device == b.keyPort1Device && a.keyPort2Device == b.keyPort2Device &&
-         a.showScore == b.showScore && a.logPath == b.logPath && a.progressPath == b.progressPath;
+         a.showScore == b.showScore && a.logPath == b.logPath && a.progressPath == b.progressPath &&
+         a.handKey.keyer == b.handKey.keyer && a.handKey.paddleSwap == b.handKey.paddleSwap &&
+         a.handKey.decode == b.handKey.decode;
 }
 
 std::vector<std::string> writtenOut(const CommandLine& options) {
@@ -34,6 +36,10 @@ std::vector<std::string> writtenOut(const CommandLine& options) {
   if (!options.recordPath.empty()) arguments.insert(arguments.end(), {"--record", options.recordPath});
   if (!options.audioDevice.empty())
     arguments.insert(arguments.end(), {"--audio-device", options.audioDevice});
+  constexpr const char* KEYERS[] = {"straight", "iambic-a", "iambic-b"};
+  arguments.insert(arguments.end(), {"--keyer", KEYERS[static_cast<int>(options.handKey.keyer)]});
+  if (options.handKey.paddleSwap) arguments.push_back("--paddle-swap");
+  if (options.handKey.decode) arguments.push_back("--decode");
   arguments.insert(arguments.end(), {"--volume", std::to_string(options.volumePercent)});
   arguments.insert(arguments.end(), {"--key-port1", options.keyPort1Device});
   arguments.insert(arguments.end(), {"--key-port2", options.keyPort2Device});

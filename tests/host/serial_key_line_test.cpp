@@ -27,6 +27,7 @@ class FakeModemLines final : public ModemLineCalls {
   struct Lines {
     bool ctsOn = false;
     long transitions = 0;
+    bool dsrOn = false;
   };
   Lines lines;
   int counterError = 0;    // ENOTTY: the driver keeps no counter
@@ -42,7 +43,7 @@ class FakeModemLines final : public ModemLineCalls {
   int setModemBits(int, int bits) override { return record("set", bits); }
   int getModemBits(int, int& bits) override {
     if (modemBitsError != 0) return modemBitsError;
-    bits = lines.ctsOn ? TIOCM_CTS : 0;
+    bits = (lines.ctsOn ? TIOCM_CTS : 0) | (lines.dsrOn ? TIOCM_DSR : 0);
     return 0;
   }
   int getCtsTransitions(int, long& transitions) override {
@@ -130,6 +131,29 @@ TEST(SerialKeyLine, CounterPathSeesAPressAndReleaseBetweenTwoReads) {
       {{true, 45}, {false, true}, "held"},
       {{false, 45}, {true, false}, "released, shown before it is counted (a USB adapter)"},
       {{false, 46}, {false, false}, "the count catches up: no second change"},
+  };
+  for (const Read& r : reads) {
+    fake.lines = r.lines;
+    EXPECT_EQ(line->readStatus(), r.expected) << r.what;
+  }
+}
+
+TEST(SerialKeyLine, DsrIsReportedFromItsStateBesideCts) {
+  FakeModemLines fake;
+  fake.lines = {false, 7, true};
+  WakeCountingClock clock;
+  auto line = attached(fake, clock);
+  ASSERT_TRUE(line);
+  struct Read {
+    FakeModemLines::Lines lines;
+    KeyLineStatus expected;
+    const char* what;
+  };
+  const Read reads[] = {
+      {{false, 7, true}, {false, false, true, true}, "a dah paddle closed at the start"},
+      {{true, 8, true}, {true, true, false, true}, "a squeeze"},
+      {{true, 8, false}, {false, true, true, false}, "the dah side let go"},
+      {{true, 8, false}, {false, true, false, false}, "the dit side held"},
   };
   for (const Read& r : reads) {
     fake.lines = r.lines;

@@ -89,6 +89,23 @@ TEST_F(KeyLineServiceTest, ChangesWithinTheSettlingTimeAreReportedAsOneAtItsEnd)
   EXPECT_EQ(clock.now(), 25 * MS) << "a change after the settling time comes at once";
 }
 
+TEST_F(KeyLineServiceTest, ACallerMayShortenTheWait) {
+  selectPortOne();
+  service.readStatus(300 * US);
+  EXPECT_EQ(clock.now(), 300 * US);
+  service.readStatus(5 * KeyLineService::LONG_WAIT);
+  EXPECT_EQ(clock.now(), 300 * US + KeyLineService::LONG_WAIT) << "never longer than it would wait";
+  line.keyDownAt(clock.now() + 1 * MS);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true}));
+  const Nanos reported = clock.now();
+  line.keyDownAt(reported + 2 * MS, KeyContact::Dsr);
+  clock.advance(3 * MS);
+  EXPECT_EQ(service.readStatus(3 * MS), (KeyLineStatus{false, true})) << "the bounce settle cut short";
+  EXPECT_EQ(clock.now(), reported + 6 * MS);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, true, true, true}));
+  EXPECT_EQ(clock.now(), reported + KeyLineService::BOUNCE_SETTLE);
+}
+
 TEST_F(KeyLineServiceTest, ReadReturnsAtTheChangeItWaitedFor) {
   selectPortOne();
   line.keyDownAt(300 * US);
@@ -128,6 +145,22 @@ TEST_F(KeyLineServiceTest, ChangeBetweenTwoReadsIsReportedWithTheStateOfTheRead)
     EXPECT_EQ(service.readStatus(), c.expected) << c.name;
     time += 10 * MS;
   }
+}
+
+TEST_F(KeyLineServiceTest, PaddleContactsAreReportedOnCtsAndDsrApart) {
+  selectPortOne();
+  line.keyDownAt(1 * MS, KeyContact::Dsr);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false, true, true})) << "the dah side closes";
+  EXPECT_EQ(clock.now(), 1 * MS) << "a DSR change ends the wait too";
+  line.keyDownAt(3 * MS, KeyContact::Cts);
+  line.keyUpAt(3 * MS, KeyContact::Dsr);
+  line.keyDownAt(3 * MS, KeyContact::Dsr);
+  clock.advance(4 * MS - clock.now());
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true, true, true}))
+      << "a squeeze, the dah side bounced";
+  line.keyUpAt(5 * MS, KeyContact::Cts);
+  clock.advance(6 * MS - clock.now());
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, false, false, true})) << "the dit side opens";
 }
 
 TEST_F(KeyLineServiceTest, CtsNeedsRtsAndTheWiredPort) {

@@ -386,5 +386,114 @@ TEST_F(HandKey, PortProblemsAreOneLineAndTheLoopStillRuns) {
   }
 }
 
+// Paddles and the decoder. At 15 wpm with the standard weights a dit sounds 46 fast
+// ticks, a dah 141, the element gap 46 (1.416667 and 4.25 units through the tone
+// service's rule), so a dit takes 158 ms with its gap and a dah 321 ms.
+constexpr FastTicks DIT_TICKS = 46;
+constexpr FastTicks DAH_TICKS = 141;
+constexpr FastTicks ELEMENT_GAP_TICKS = 46;
+
+// "CQ" on the paddles from `start`, as a hand keys it: for C the dah paddle, the dit
+// paddle squeezed in, the dah let go in the second dah and the dit in the last dit; for
+// Q the dah paddle held, the dit paddle pressed in the second dah and let go in the dit,
+// the dah let go in the last dah. Both modes read it alike.
+void paddleCq(SimKeyLine& line, Nanos start, bool swapped) {
+  const KeyContact dit = swapped ? KeyContact::Dsr : KeyContact::Cts;
+  const KeyContact dah = swapped ? KeyContact::Cts : KeyContact::Dsr;
+  line.keyDownAt(start, dah);
+  line.keyDownAt(start + 50 * MS, dit);
+  line.keyUpAt(start + 600 * MS, dah);
+  line.keyUpAt(start + 850 * MS, dit);
+  line.keyDownAt(start + 1100 * MS, dah);
+  line.keyDownAt(start + 1500 * MS, dit);
+  line.keyUpAt(start + 1800 * MS, dit);
+  line.keyUpAt(start + 2000 * MS, dah);
+}
+
+// The marks as dits and dahs, a blank where a gap is longer than an element gap.
+std::string elementsOf(const std::vector<ScheduledTone>& marks) {
+  std::string elements;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    if (i > 0 && marks[i].startTick != marks[i - 1].endTick() + ELEMENT_GAP_TICKS) elements += ' ';
+    elements += marks[i].lengthTicks == DIT_TICKS ? "." : marks[i].lengthTicks == DAH_TICKS ? "-" : "?";
+  }
+  return elements;
+}
+
+TEST_F(HandKey, PaddlesKeyCqAtTheSendersElementLengthsAndTheDecoderReadsIt) {
+  struct Case {
+    KeyerMode keyer;
+    bool swapped;
+    bool decode;
+  };
+  for (const Case c : {Case{KeyerMode::IambicA, false, true}, Case{KeyerMode::IambicB, false, true},
+                       Case{KeyerMode::IambicB, true, true}, Case{KeyerMode::IambicA, false, false}}) {
+    const std::string name = std::string(c.keyer == KeyerMode::IambicA ? "mode A" : "mode B") +
+                             (c.swapped ? ", swapped" : "") + (c.decode ? "" : ", no decoding");
+    SimRig rig;
+    rig.files.addFile("SEND1.TXT", "CQ\r\n");
+    rig.state.handKey = {c.keyer, c.swapped, c.decode};
+    enterHandKey(rig);
+    paddleCq(rig.keyLine, 1 * SECOND, c.swapped);
+    leaveAt(rig, 5 * SECOND);
+    rig.clock.stopAt(4900 * MS);
+    EXPECT_TRUE(rig.run().stopped) << name;
+    const std::vector<ScheduledTone> marks = rig.audio.audibleTones();
+    EXPECT_EQ(elementsOf(marks), "-.-. --.-") << name;
+    EXPECT_EQ(marks.front().startTick, tickAfter(1 * SECOND)) << name << ": the first dah starts at once";
+    EXPECT_EQ(rig.rowsText(16, 25), std::string(c.decode ? "CQ" : "") + std::string(9, '\n')) << name;
+    EXPECT_EQ(rig.rows()[5], "CQ") << name << ": the listing stays";
+  }
+}
+
+TEST_F(HandKey, DecodedStraightKeyAtItsOwnSpeed) {
+  // 12 wpm, 100 ms units, against the header's 15 wpm.
+  rig.state.handKey.decode = true;
+  enterHandKey(rig);
+  Nanos time = 1 * SECOND;
+  for (const std::string code : {"-.-.", "--.-", "", "-.-"}) {
+    for (const char element : code) {
+      rig.keyLine.keyDownAt(time);
+      time += element == '.' ? 100 * MS : 300 * MS;
+      rig.keyLine.keyUpAt(time);
+      time += 100 * MS;
+    }
+    time += 200 * MS;
+  }
+  leaveAt(rig, time + 1 * SECOND);
+  rig.clock.stopAt(time + 900 * MS);
+  EXPECT_TRUE(rig.run().stopped);
+  EXPECT_EQ(rig.rows()[15], "CQ K");
+  EXPECT_EQ(tones().size(), 11u) << "every mark sounds as without decoding";
+}
+
+TEST_F(HandKey, KeyerSpeedFollowsTheCharacterSpeedLive) {
+  // F6 to 16 wpm: a dit of 1.328125 units, 43 fast ticks, and its gap as long.
+  rig.state.handKey.keyer = KeyerMode::IambicB;
+  enterHandKey(rig);
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keys.pressAt(1500 * MS, KeyPress::function(6));
+  rig.keyLine.keyUpAt(2 * SECOND);
+  rig.clock.stopAt(2500 * MS);
+  EXPECT_TRUE(rig.run().stopped);
+  const std::vector<ScheduledTone> marks = tones();
+  ASSERT_GE(marks.size(), 4u);
+  EXPECT_EQ(marks.front().lengthTicks, DIT_TICKS);
+  EXPECT_EQ(marks[1].startTick, marks[0].endTick() + ELEMENT_GAP_TICKS);
+  EXPECT_EQ(marks.back().lengthTicks, 43);
+  EXPECT_EQ(marks.back().startTick, marks[marks.size() - 2].endTick() + 43);
+  EXPECT_EQ(rig.rows()[0].substr(54), " cwpm: 16");
+}
+
+TEST_F(HandKey, AStraightKeyIgnoresTheDahContact) {
+  rig.state.handKey.decode = true;
+  rig.keyLine.keyDownAt(1 * SECOND, KeyContact::Dsr);
+  rig.keyLine.keyUpAt(2 * SECOND, KeyContact::Dsr);
+  enterHandKey(rig);
+  leaveAt(rig, 3 * SECOND);
+  runToTheEnd();
+  EXPECT_TRUE(tones().empty());
+}
+
 }  // namespace
 }  // namespace tonwick::testing

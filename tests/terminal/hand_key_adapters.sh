@@ -12,36 +12,13 @@
 # Usage: hand_key_adapters.sh <tonwick-binary> <data-dir>
 source "$(dirname "$0")/tmux_helpers.bash"
 source "$(dirname "$0")/sound_helpers.bash"
+source "$(dirname "$0")/hand_key_helpers.bash"
 find_tonwick "$1" "$2"
 find_sound_tools
-STANDIN=${TONWICK_MODEM_STANDIN:-$(dirname "$TONWICK")/tests/libtonwick_modem_standin.so}
-DRIVER=${TONWICK_KEY_DRIVER:-$(dirname "$TONWICK")/tests/tonwick_key_driver}
-[[ -e "$STANDIN" ]] || skip "serial driver stand-in not built at $STANDIN (target tonwick_modem_standin)"
-[[ -x "$DRIVER" ]] || skip "key driver not built at $DRIVER (target tonwick_key_driver)"
+find_key_standin
 start_tmux 80 25 screen-256color
 
-KEY_DEVICE=/dev/tonwick-test-key
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# hand_key_run LINES WAV: the program on the stand-in port, from its start to the listing
-# of the send text in hand-key practice. A sanitizer build lets the stand-in load first.
-hand_key_run() {
-  type_line "clear; cd '$DATA_COPY' && TONWICK_STANDIN_DEVICE=$KEY_DEVICE TONWICK_STANDIN_LINES='$1' \
-ASAN_OPTIONS=\${ASAN_OPTIONS:-}:verify_asan_link_order=0 LD_PRELOAD='$STANDIN' \
-'$TONWICK' --no-sound --record '$2' --key-port1 $KEY_DEVICE; echo probe-exit=\$?"
-  start_with_defaults
-  answer 6 'Enter menu number (1-7)'
-  answer "" 'ENTER SEND TEXT FILE NAME (???.TXT) [ SEND1.TXT ] ?'
-  wait_for_text 'VVV VVV DE TONWICK' || fail "the send text was not listed"
-  pane_text | grep -qF 'Cannot open key port' && fail "the stand-in port was not opened"
-  sleep 0.5
-}
-
-leave_hand_key() {
-  tmux_cmd send-keys -t probe Escape
-  answer 7 'Enter menu number (1-7) [ 6 ] ?'
-  expect_exit 0
-}
 
 # expect_presses WAV COUNT: one mark of 300 ms a press, 700 ms apart. A still key waits for
 # the driver's change wait, which a USB adapter ends when it counts, the lead after the

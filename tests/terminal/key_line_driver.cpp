@@ -3,6 +3,7 @@
 //   tonwick_key_driver FILE create [--refuse-icount] [--refuse-miwait]
 //   tonwick_key_driver FILE presses --hold-ms MS --gap-ms MS PRESS...
 //   tonwick_key_driver FILE down | up
+//   tonwick_key_driver FILE contacts EDGE...
 //   tonwick_key_driver FILE dtr-pulse
 //
 // Each PRESS is LEAD:BOUNCE in milliseconds: the driver shows the new CTS state at once and
@@ -10,7 +11,9 @@
 // adapter whose counter moves with its next status packet); BOUNCE ms of contact bounce
 // after the press (the contacts open and close again, five edges in all). The key is held
 // for --hold-ms from its first edge, then the next press follows --gap-ms after the
-// release. dtr-pulse prints how long DTR stood raised after the last open, in
+// release. contacts plays a paddle: each EDGE is LINE+@MS or LINE-@MS (LINE cts or dsr),
+// the contact closing or opening MS ms after the start, shown and counted together as a
+// UART does. dtr-pulse prints how long DTR stood raised after the last open, in
 // microseconds, and fails when it is still up.
 
 #include <fcntl.h>
@@ -69,31 +72,65 @@ modem_lines_file* mapLines(const char* path, bool create) {
   return static_cast<modem_lines_file*>(mapped);
 }
 
-// One thing the driver does at a moment: show CTS in a state, or count one CTS transition.
+// One thing the driver does at a moment: show an input line in a state, or count one of
+// its transitions.
 struct Step {
   Nanos time;
   enum Kind { Show, Count } kind;
-  bool ctsOn;
+  bool on;
+  modem_input_line line = MODEM_LINE_CTS;
 };
+
+std::uint32_t modemBit(modem_input_line line) { return line == MODEM_LINE_DSR ? TIOCM_DSR : TIOCM_CTS; }
 
 void perform(modem_lines_file& lines, const Step& step) {
   if (step.kind == Step::Show) {
-    if (step.ctsOn) {
-      field(lines.modem_bits).fetch_or(TIOCM_CTS);
+    if (step.on) {
+      field(lines.modem_bits).fetch_or(modemBit(step.line));
     } else {
-      field(lines.modem_bits).fetch_and(~static_cast<std::uint32_t>(TIOCM_CTS));
+      field(lines.modem_bits).fetch_and(~modemBit(step.line));
     }
     return;
   }
-  field(lines.transitions[MODEM_LINE_CTS]).fetch_add(1);
+  field(lines.transitions[step.line]).fetch_add(1);
   field(lines.events).fetch_add(1);
   syscall(SYS_futex, &lines.events, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
-// A change of CTS: shown at once, counted `leadMs` later; together when the lead is 0.
-void addEdge(std::vector<Step>& steps, Nanos time, bool ctsOn, Nanos lead) {
-  steps.push_back({time, Step::Show, ctsOn});
-  steps.push_back({time + lead, Step::Count, ctsOn});
+// A change of a line: shown at once, counted `leadMs` later; together when the lead is 0.
+void addEdge(std::vector<Step>& steps, Nanos time, bool on, Nanos lead,
+             modem_input_line line = MODEM_LINE_CTS) {
+  steps.push_back({time, Step::Show, on, line});
+  steps.push_back({time + lead, Step::Count, on, line});
+}
+
+void playInOrder(modem_lines_file& lines, std::vector<Step>& steps) {
+  // In time order; at one moment the state is shown before it is counted.
+  std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.time < b.time; });
+  for (const Step& step : steps) {
+    sleepUntil(step.time);
+    perform(lines, step);
+  }
+}
+
+int playContacts(modem_lines_file& lines, const std::vector<std::string>& edges) {
+  std::vector<Step> steps;
+  const Nanos start = monotonicNow() + 50 * MS;
+  for (const std::string& edge : edges) {
+    char name[4] = {};
+    char change = 0;
+    double atMs = 0;
+    if (std::sscanf(edge.c_str(), "%3[a-z]%c@%lf", name, &change, &atMs) != 3 ||
+        (std::strcmp(name, "cts") != 0 && std::strcmp(name, "dsr") != 0) ||
+        (change != '+' && change != '-')) {
+      std::fprintf(stderr, "an edge is cts+@MS, cts-@MS, dsr+@MS or dsr-@MS, not %s\n", edge.c_str());
+      return 2;
+    }
+    const modem_input_line line = std::strcmp(name, "dsr") == 0 ? MODEM_LINE_DSR : MODEM_LINE_CTS;
+    addEdge(steps, start + static_cast<Nanos>(atMs * MS), change == '+', 0, line);
+  }
+  playInOrder(lines, steps);
+  return 0;
 }
 
 int playPresses(modem_lines_file& lines, Nanos hold, Nanos gap, const std::vector<std::string>& presses) {
@@ -114,12 +151,7 @@ int playPresses(modem_lines_file& lines, Nanos hold, Nanos gap, const std::vecto
     addEdge(steps, start + hold, false, lead);
     start += hold + gap;
   }
-  // In time order; at one moment the state is shown before it is counted.
-  std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.time < b.time; });
-  for (const Step& step : steps) {
-    sleepUntil(step.time);
-    perform(lines, step);
-  }
+  playInOrder(lines, steps);
   return 0;
 }
 
@@ -127,7 +159,7 @@ int playPresses(modem_lines_file& lines, Nanos hold, Nanos gap, const std::vecto
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: tonwick_key_driver FILE create|presses|down|up|dtr-pulse ...\n");
+    std::fprintf(stderr, "usage: tonwick_key_driver FILE create|presses|contacts|down|up|dtr-pulse ...\n");
     return 2;
   }
   const std::string command = argv[2];
@@ -157,6 +189,7 @@ int main(int argc, char** argv) {
     }
     return playPresses(*lines, hold, gap, presses);
   }
+  if (command == "contacts") return playContacts(*lines, std::vector<std::string>(argv + 3, argv + argc));
   if (command == "down" || command == "up") {
     std::vector<Step> steps;
     addEdge(steps, monotonicNow(), command == "down", 0);

@@ -53,7 +53,8 @@ class SystemModemLineCalls final : public ModemLineCalls {
     return 0;
   }
   int waitForCtsChange(int descriptor) override {
-    return errnoOf(ioctl(descriptor, TIOCMIWAIT, static_cast<unsigned long>(TIOCM_CTS)));
+    // DSR as well: a paddle's dah contact.
+    return errnoOf(ioctl(descriptor, TIOCMIWAIT, static_cast<unsigned long>(TIOCM_CTS | TIOCM_DSR)));
   }
 #else
   // Hosts without these requests compare states and poll.
@@ -116,8 +117,16 @@ KeyLineStatus SerialKeyLine::readStatus() {
   }
   int bits = 0;
   const bool ctsOn = calls_.getModemBits(descriptor_, bits) == 0 && (bits & TIOCM_CTS) != 0;
+  // A paddle's dah contact: the keyer reads its state alone, so the state compared with
+  // the last read is all it needs; the first read reports a closed contact as a change.
+  const bool dsrOn = (bits & TIOCM_DSR) != 0;
+  const bool dsrChanged = lastDsrOn_ ? dsrOn != *lastDsrOn_ : dsrOn;
+  lastDsrOn_ = dsrOn;
   // A count that fails this once leaves the state alone to tell.
-  return changes_->update(clock_.now(), transitions, ctsOn);
+  KeyLineStatus status = changes_->update(clock_.now(), transitions, ctsOn);
+  status.dsrChanged = dsrChanged;
+  status.dsrOn = dsrOn;
+  return status;
 }
 
 void SerialKeyLine::watchForChanges() {

@@ -24,7 +24,7 @@ class ModemLineCalls {
   virtual int getModemBits(int descriptor, int& bits) = 0;
   // TIOCGICOUNT: how many CTS transitions the driver has counted.
   virtual int getCtsTransitions(int descriptor, long& transitions) = 0;
-  // TIOCMIWAIT: blocks until CTS changes; EINTR when a signal ends the wait.
+  // TIOCMIWAIT: blocks until CTS or DSR changes; EINTR when a signal ends the wait.
   virtual int waitForCtsChange(int descriptor) = 0;
 };
 
@@ -33,8 +33,8 @@ ModemLineCalls& systemModemLineCalls();
 // One opened serial port as the hand key's line. CTS changes come from the driver's
 // transition counter together with the state where it keeps one, so a press and release
 // between two reads is still a change; otherwise from the state compared with the last
-// read (CtsChangeTracker). Where the driver can block until a change, a helper thread
-// does so and wakes the clock at once.
+// read (CtsChangeTracker). DSR, a paddle's second contact, is read from its state. Where
+// the driver can block until a change, a helper thread does so and wakes the clock at once.
 class SerialKeyLine final : public KeyLineDevice {
  public:
   // Takes over an open descriptor. Fails, closing it, when the device has no modem lines.
@@ -62,6 +62,7 @@ class SerialKeyLine final : public KeyLineDevice {
   std::string advice_;
   bool countsTransitions_ = false;
   std::optional<CtsChangeTracker> changes_;
+  std::optional<bool> lastDsrOn_;  // none before the first read
   std::atomic<bool> stopping_{false};
   std::atomic<bool> helperWorks_{true};
   std::atomic<bool> watcherDone_{false};
