@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     return finishOutput();
   }
   if (options.showVersion) {
-    std::cout << "tonwick 1.0.0\n";
+    std::cout << "tonwick " TONWICK_VERSION "\n";
     return finishOutput();
   }
   if (options.listAudioDevices) {
