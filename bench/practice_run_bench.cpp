@@ -7,7 +7,6 @@
 //
 //   practice_run_bench [--seconds N] [--wpm N] [--no-sound] [--audio-device NAME]
 
-
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -79,9 +78,9 @@ int main(int argc, char** argv) {
   }
 
   SleepingClock clock;
-  const bench::BenchAudio bench = bench::openBenchAudio(clock, noSound, deviceName);
-  AudioOutput* audio = bench.output.get();
-  const std::string& output = bench.description;
+  HostAudio bench = bench::openBenchAudio(clock, noSound, deviceName);
+  AudioOutput* audio = &bench.output();
+  const std::string output = bench.description();
 
   EscAfter keys(clock, clock.now() + static_cast<Nanos>(runSeconds * 1e9));
   NoDisplay display;

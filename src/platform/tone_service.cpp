@@ -40,8 +40,7 @@ void ToneService::requestTone(int frequencyHz, float durationUnits) {
   waitForTick(clock_, audio_, keyboard_, queue_, [this](FastTicks now) { return queue_.proceedTick(now); });
   checkToneFrequency(frequencyHz);
   const FastTicks nowTick = fastTickAt(audio_.timelineNow());
-  const FastTicks startFromSilence = std::max(nowTick + 1, audio_.earliestStartTick());
-  audio_.play(queue_.append(frequencyHz, duration.lengthTicks, nowTick, startFromSilence));
+  audio_.play(queue_.append(frequencyHz, duration.lengthTicks, nowTick, audio_.earliestStartTick()));
 }
 
 // No step boundary here: this also ends the sound on the way out of the program, where
@@ -52,7 +51,7 @@ void ToneService::silence() {
   if (queue_.empty()) return;
   // The tick in progress cannot be taken back, and the output may already have rendered
   // a little beyond it; the cut lands where it can still be heard as a clean stop.
-  const FastTicks cutTick = std::max(nowTick + 1, audio_.earliestStartTick());
+  const FastTicks cutTick = std::max(nowTick + 1, audio_.earliestCutTick());
   queue_.cutFrom(cutTick);
   audio_.cutFrom(cutTick);
 }

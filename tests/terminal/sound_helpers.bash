@@ -31,7 +31,7 @@ start_pulse() {
     -L "module-null-sink sink_name=tw norewinds=1" \
     -L "module-native-protocol-unix socket=$PULSE_DIR/pulse.sock" >"$PULSE_DIR/daemon.log" 2>&1 &
   PULSE_PID=$!
-  trap 'stop_pulse; stop_tmux; remove_data_copy' EXIT
+  at_exit stop_pulse
   for ((i = 0; i < 50; i++)); do
     env $PULSE_ENV pactl info >/dev/null 2>&1 && return 0
     kill -0 "$PULSE_PID" 2>/dev/null || break

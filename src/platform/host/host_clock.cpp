@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -22,13 +23,17 @@ void makeNonBlockingAndCloseOnExec(int descriptor) {
   fcntl(descriptor, F_SETFD, FD_CLOEXEC);
 }
 
-// poll() counts in whole milliseconds; rounding up keeps a wait from ending before its
-// deadline, which would make the caller poll again at once.
-int timeoutMsUntil(Nanos deadline, Nanos now) {
-  if (deadline <= now) return 0;
-  const Nanos remainingMs = (deadline - now + NANOS_PER_MILLISECOND - 1) / NANOS_PER_MILLISECOND;
-  constexpr Nanos LONGEST_WAIT_MS = 1'000'000'000;  // about eleven days; callers re-check anyway
-  return static_cast<int>(remainingMs < LONGEST_WAIT_MS ? remainingMs : LONGEST_WAIT_MS);
+// The kernel lets a sleep of ppoll() run late by a thousandth of its length (its timer
+// slack grows with the timeout): a wait over a two-second gap would end two milliseconds
+// late, more than a fast tick. A long wait therefore sleeps to a little before the
+// deadline first, and then the short rest, which runs late by microseconds only.
+constexpr Nanos SHORT_WAIT = 20 * NANOS_PER_MILLISECOND;
+constexpr Nanos SLACK_ALLOWANCE_DIVISOR = 500;
+constexpr Nanos LONGEST_WAIT = 1'000'000 * NANOS_PER_SECOND;  // about eleven days; callers re-check anyway
+
+Nanos nextSleep(Nanos remaining) {
+  if (remaining <= SHORT_WAIT) return remaining;
+  return std::min(remaining - remaining / SLACK_ALLOWANCE_DIVISOR - NANOS_PER_MILLISECOND, LONGEST_WAIT);
 }
 
 }  // namespace
@@ -66,9 +71,17 @@ TimeOfDay HostClock::timeOfDay() {
 void HostClock::waitUntil(Nanos deadline) {
   pollfd watched[2] = {{wakeReadDescriptor_, POLLIN, 0}, {inputDescriptor_, POLLIN, 0}};
   const nfds_t count = inputUsable_ ? 2 : 1;
-  // An interrupting signal (a resize, a termination request) ends the wait early as well.
-  if (poll(watched, count, timeoutMsUntil(deadline, now())) > 0) {
-    if (count == 2 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) inputUsable_ = false;
+  for (;;) {
+    const Nanos remaining = std::max<Nanos>(0, deadline - now());
+    const Nanos sleep = nextSleep(remaining);
+    const timespec timeout{static_cast<time_t>(sleep / NANOS_PER_SECOND),
+                           static_cast<long>(sleep % NANOS_PER_SECOND)};
+    const int ready = ppoll(watched, count, &timeout, nullptr);
+    if (ready > 0 && count == 2 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+      inputUsable_ = false;
+    // Input, a wake-up or an interrupting signal (a resize, a termination request) ends
+    // the wait early as well.
+    if (ready != 0 || sleep == remaining) break;
   }
   drainWakePipe();
 }
