@@ -1,6 +1,6 @@
 # Shared by the sound tests, sourced after tmux_helpers.bash: a private user-mode PulseAudio
-# with a null sink that the program plays into through PortAudio and ALSA's pulse plugin,
-# a recorder on the sink's monitor, and the tools that read a recording back.
+# with a null sink that the program plays into through libpulse, a recorder on the sink's
+# monitor, and the tools that read a recording back.
 
 RECORD_RATE_HZ=22050
 
@@ -18,9 +18,6 @@ find_sound_tools() {
 start_pulse() {
   command -v pulseaudio >/dev/null || skip "pulseaudio is not installed: no sound server can run here"
   command -v parec >/dev/null || skip "parec (pulseaudio-utils) is not installed"
-  [[ -e /usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pulse.so ||
-    -n $(find /usr/lib -name 'libasound_module_pcm_pulse.so' -print -quit 2>/dev/null) ]] ||
-    skip "ALSA's pulse plugin (libasound2-plugins) is not installed"
   PULSE_DIR=$(mktemp -d)
   mkdir -p "$PULSE_DIR/home" "$PULSE_DIR/runtime"
   chmod 700 "$PULSE_DIR/runtime"

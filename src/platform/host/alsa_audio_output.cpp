@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <span>
@@ -274,6 +275,11 @@ bool AlsaAudioOutput::writePeriod(std::vector<float>& samples, std::vector<std::
   }
   renderedEnd_.store(first + device_.periodFrames, std::memory_order_release);
   renderer_.forgetBefore(first + device_.periodFrames);
+  // A PCM that takes samples as fast as they come (ALSA's null device and the plugins on
+  // it) would let the writer race ahead of the clock: it is paced by the clock instead.
+  if (snd_pcm_delay(device_.pcm, &delay) == 0 && delay <= 0)
+    std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<Nanos>(
+        static_cast<WideInt>(device_.periodFrames) * 1'000'000'000 / device_.sampleRateHz)));
   return true;
 }
 
