@@ -1,5 +1,5 @@
 // CPU and peak memory of a whole random practice run on the host path: the wall clock,
-// the sound card through PortAudio (or the silent wall-clock output), the program's own
+// the sound output the trainer chooses (or the silent wall-clock output), the program's own
 // screen model, keyboard, tone service, player, pickers and copy window. Only the terminal
 // is left out (a display that shows nothing), so the bench runs without a tty. The run
 // lasts 5 minutes at 20 wpm unless told otherwise and ends with an Esc typed into the

@@ -26,8 +26,9 @@ void makeNonBlockingAndCloseOnExec(int descriptor) {
 // The kernel lets a sleep of ppoll() run late by a thousandth of its length (its timer
 // slack grows with the timeout): a wait over a two-second gap would end two milliseconds
 // late, more than a fast tick. A long wait therefore sleeps to a little before the
-// deadline first, and then the short rest, which runs late by microseconds only.
-constexpr Nanos SHORT_WAIT = 20 * NANOS_PER_MILLISECOND;
+// deadline first, and then the short rest, which runs late by microseconds only; waits
+// up to a few tenths of a second, late by less than a tenth of a tick, take one sleep.
+constexpr Nanos SHORT_WAIT = 150 * NANOS_PER_MILLISECOND;
 constexpr Nanos SLACK_ALLOWANCE_DIVISOR = 500;
 constexpr Nanos LONGEST_WAIT = 1'000'000 * NANOS_PER_SECOND;  // about eleven days; callers re-check anyway
 

@@ -24,6 +24,10 @@ constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
 // latency.
 constexpr Nanos TRANSFER_MARGIN = 1'000'000;
+// Rendered and written in pieces of this many frames: small enough to cost little memory.
+constexpr std::size_t WRITE_CHUNK_FRAMES = 4096;
+// How often, while the stream plays, the server is asked for its timing.
+constexpr Nanos TIMING_REFRESH = 1'000'000'000;
 // What a sink that reports no latency is taken to have.
 constexpr Nanos FALLBACK_SINK_LATENCY = 10'000'000;
 
@@ -204,7 +208,7 @@ PulseAudioOutput::PulseAudioOutput(Clock& clock, const std::string& sinkName, in
                                                               : FALLBACK_SINK_LATENCY;
     const char* device = pa_stream_get_device_name(stream_);
     description_ = std::string("PulseAudio sink ") + (device != nullptr ? device : "?");
-    buffer_.resize(static_cast<std::size_t>(SAMPLE_RATE_HZ));
+    buffer_.resize(WRITE_CHUNK_FRAMES);
     // The timeline starts now; the first tone begins one start latency later at the soonest.
     timeline_.anchor(0, clock_.now());
   } catch (...) {
@@ -313,8 +317,10 @@ void PulseAudioOutput::writeKnown() {
   if (!stoppedReason_.empty() || writtenEnd_ >= knownEnd_) return;
   const Nanos now = clock_.now();
   if (dry(now)) {
-    // The stream starts again: its first sample is heard one start latency from now.
+    // The stream starts again: its first sample is heard one start latency from now. The
+    // server's timing is asked afresh, as its interpolation does not know of the restart.
     writtenEnd_ = std::max(writtenEnd_, timeline_.sampleHeardAt(now + sinkLatency_ + TRANSFER_MARGIN));
+    timingAskedAt_.reset();
   } else {
     // Still playing: the server's clock says when what is written next is heard, which
     // keeps the timeline on the sound card's pace over a long run.
@@ -340,10 +346,13 @@ void PulseAudioOutput::writeSamples(std::int64_t upTo) {
   }
   // A cut may write again from where the sink reads, so only what is heard is forgotten.
   renderer_.forgetBefore(timeline_.sampleHeardAt(clock_.now()));
-  // One timing update per write keeps the latency the next write reads fresh.
-  if (wrote) {
+  // The sound card's pace drifts from the clock's by parts per million: its timing, asked
+  // now and then, keeps the latency the next write reads fresh.
+  const Nanos now = clock_.now();
+  if (wrote && (!timingAskedAt_ || now - *timingAskedAt_ >= TIMING_REFRESH)) {
     if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
       pa_operation_unref(update);
+    timingAskedAt_ = now;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   std::int64_t knownEnd_ = 0;       // timeline sample after the last one of the known tones
   std::int64_t streamWritten_ = 0;  // samples written to the stream since it opened
   std::string stoppedReason_;
+  std::optional<Nanos> timingAskedAt_;  // none: ask with the next write
   std::vector<float> buffer_;
 };
 
