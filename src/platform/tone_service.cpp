@@ -5,6 +5,17 @@
 namespace tonwick {
 namespace {
 
+// A host's sleep may end late by a thousandth of its length (the kernel's timer slack
+// grows with the timeout): a wait over a two-second gap would miss the fast tick it waits
+// for. A wait longer than this therefore wakes a little early and then waits the rest.
+constexpr Nanos LONG_WAIT = 150'000'000;
+constexpr Nanos OVERSHOOT_DIVISOR = 500;
+constexpr Nanos OVERSHOOT_MARGIN = 1'000'000;
+
+Nanos firstSleep(Nanos span) {
+  return span > LONG_WAIT ? span - span / OVERSHOOT_DIVISOR - OVERSHOOT_MARGIN : span;
+}
+
 // Waits, capturing keys only, until the tone heard reaches the tick that targetTick
 // names. The target is asked afresh after every wake-up: the audible timeline follows
 // the sound card, which need not keep pace with the clock the wait sleeps on.
@@ -17,7 +28,7 @@ void waitForTick(Clock& clock, AudioOutput& audio, Keyboard& keyboard, ToneQueue
     queue.forgetFinished(nowTick);
     const FastTicks target = targetTick(nowTick);
     if (target <= nowTick) return;
-    clock.waitUntil(clock.now() + (startOfFastTick(target) - heard));
+    clock.waitUntil(clock.now() + firstSleep(startOfFastTick(target) - heard));
     // Ctrl-Break ends the program from inside the wait; function keys are only noted.
     keyboard.capture();
   }

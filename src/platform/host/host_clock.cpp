@@ -23,19 +23,7 @@ void makeNonBlockingAndCloseOnExec(int descriptor) {
   fcntl(descriptor, F_SETFD, FD_CLOEXEC);
 }
 
-// The kernel lets a sleep of ppoll() run late by a thousandth of its length (its timer
-// slack grows with the timeout): a wait over a two-second gap would end two milliseconds
-// late, more than a fast tick. A long wait therefore sleeps to a little before the
-// deadline first, and then the short rest, which runs late by microseconds only; waits
-// up to a few tenths of a second, late by less than a tenth of a tick, take one sleep.
-constexpr Nanos SHORT_WAIT = 150 * NANOS_PER_MILLISECOND;
-constexpr Nanos SLACK_ALLOWANCE_DIVISOR = 500;
 constexpr Nanos LONGEST_WAIT = 1'000'000 * NANOS_PER_SECOND;  // about eleven days; callers re-check anyway
-
-Nanos nextSleep(Nanos remaining) {
-  if (remaining <= SHORT_WAIT) return remaining;
-  return std::min(remaining - remaining / SLACK_ALLOWANCE_DIVISOR - NANOS_PER_MILLISECOND, LONGEST_WAIT);
-}
 
 }  // namespace
 
@@ -72,17 +60,14 @@ TimeOfDay HostClock::timeOfDay() {
 void HostClock::waitUntil(Nanos deadline) {
   pollfd watched[2] = {{wakeReadDescriptor_, POLLIN, 0}, {inputDescriptor_, POLLIN, 0}};
   const nfds_t count = inputUsable_ ? 2 : 1;
-  for (;;) {
-    const Nanos remaining = std::max<Nanos>(0, deadline - now());
-    const Nanos sleep = nextSleep(remaining);
-    const timespec timeout{static_cast<time_t>(sleep / NANOS_PER_SECOND),
-                           static_cast<long>(sleep % NANOS_PER_SECOND)};
-    const int ready = ppoll(watched, count, &timeout, nullptr);
-    if (ready > 0 && count == 2 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-      inputUsable_ = false;
-    // Input, a wake-up or an interrupting signal (a resize, a termination request) ends
-    // the wait early as well.
-    if (ready != 0 || sleep == remaining) break;
+  // To the nanosecond: poll()'s whole milliseconds would end a tone wait up to a
+  // millisecond late. An interrupting signal (a resize, a termination request) ends the
+  // wait early as well.
+  const Nanos sleep = std::clamp<Nanos>(deadline - now(), 0, LONGEST_WAIT);
+  const timespec timeout{static_cast<time_t>(sleep / NANOS_PER_SECOND),
+                         static_cast<long>(sleep % NANOS_PER_SECOND)};
+  if (ppoll(watched, count, &timeout, nullptr) > 0) {
+    if (count == 2 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) inputUsable_ = false;
   }
   drainWakePipe();
 }
