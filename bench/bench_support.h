@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmarks share: CPU and memory figures of the process, and the audio output
-// they measure (the sound card, or the silent output when there is none).
+// they measure (the sound card, or the silent output when there is none), and a file
+// system with no files for runs that never open one.
 
 #include <memory>
 #include <string>
@@ -20,5 +21,12 @@ long peakResidentKilobytes();
 // device), or the silent wall-clock output with --no-sound or when no device can be used
 // (said on standard output).
 HostAudio openBenchAudio(Clock& clock, bool noSound, const std::string& deviceName);
+
+class NoFiles final : public FileSystem {
+ public:
+  std::variant<std::unique_ptr<ByteSource>, FileOpenError> openForReading(const std::string&) override {
+    return FileOpenError::NotFound;
+  }
+};
 
 }  // namespace tonwick::bench

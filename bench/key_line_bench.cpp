@@ -2,11 +2,14 @@
 // host clock's real waiting:
 //   1. the time from a CTS change to the tone request it causes (a tone queued at a
 //      key-down, the cut at a key-up), with the change waking the clock as the serial
-//      line's helper thread does, and without it (the 1 ms poll alone);
-//   2. the CPU the idle loop uses (30 s unless told otherwise), and beside it the CPU of
-//      the host clock's 1 ms wait alone, the floor any loop polling at that period pays.
+//      line's helper thread does, and without it (the 1 ms poll alone); once with changes
+//      15-25 ms apart (keying: the loop polls between them) and once 150-250 ms apart (the
+//      key still between them: the loop waits long where the line wakes it);
+//   2. the CPU the idle loop uses where the line wakes the clock (waits up to 1 s) and,
+//      as the baseline in the same run, where it must be polled (1 ms), interleaved and
+//      repeated, with their ratio; beside them the CPU of the host clock's 1 ms wait alone.
 //
-//   key_line_bench [--changes N] [--idle-seconds S]
+//   key_line_bench [--changes N] [--still-changes N] [--idle-seconds S] [--repeats R]
 
 #include <unistd.h>
 
@@ -24,7 +27,6 @@
 #include "bench_support.h"
 #include "keying/key_oscillator.h"
 #include "platform/host/host_clock.h"
-#include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
 #include "setup/program_state.h"
 
@@ -91,12 +93,14 @@ class ThreadDrivenKeyLine final : public KeyLines {
     return changedAt;
   }
   long statusReads() const { return statusReads_; }
+  bool wakesOnChange() const { return wakeOnChange_; }
 
  private:
   class Device final : public KeyLineDevice {
    public:
     explicit Device(ThreadDrivenKeyLine& line) : line_(line) {}
     void raiseRts() override {}
+    bool wakesOnChange() const override { return line_.wakesOnChange(); }
     KeyLineStatus readStatus() override {
       std::lock_guard lock(line_.mutex_);
       ++line_.statusReads_;
@@ -127,7 +131,7 @@ struct Bench {
   QueuedKeys keys;
   SimDisplay display;
   TimingAudioOutput audio{clock};
-  SimFileSystem files;
+  bench::NoFiles files;
   ThreadDrivenKeyLine line;
   Platform platform{Devices{&display, &keys, &clock, &audio, &files, &line}};
   ProgramState state{platform};
@@ -155,14 +159,14 @@ struct Bench {
 
 struct LatencyFigures {
   double medianMs, p99Ms, maxMs;
-  std::size_t requests;
+  std::size_t changes;
 };
 
-LatencyFigures measureLatency(bool wakeOnChange, int changes) {
+LatencyFigures measureLatency(bool wakeOnChange, int changes, int minGapMs, int maxGapMs) {
   Bench bench(wakeOnChange);
   std::vector<Nanos> changeTimes;
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> gapMs(5, 15);
+  std::uniform_int_distribution<int> gapMs(minGapMs, maxGapMs);
   bench.run([&] {
     bool down = false;
     for (int i = 0; i < changes; ++i) {
@@ -179,40 +183,82 @@ LatencyFigures measureLatency(bool wakeOnChange, int changes) {
   for (std::size_t i = 0; i < paired; ++i) latenciesMs.push_back((requests[i] - changeTimes[i]) / 1e6);
   std::sort(latenciesMs.begin(), latenciesMs.end());
   auto at = [&](double q) { return latenciesMs[static_cast<std::size_t>(q * (latenciesMs.size() - 1))]; };
-  return {at(0.5), at(0.99), latenciesMs.back(), requests.size()};
+  return {at(0.5), at(0.99), latenciesMs.back(), paired};
+}
+
+struct IdleFigures {
+  double cpuPercent;
+  double statusReadsPerSecond;
+};
+
+IdleFigures measureIdle(bool wakeOnChange, double seconds) {
+  Bench idle(wakeOnChange);
+  const double cpuBefore = bench::processCpuSeconds();
+  const Nanos wallBefore = idle.clock.now();
+  idle.run([&] { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); });
+  const double wallSeconds = (idle.clock.now() - wallBefore) / 1e9;
+  const double cpu = bench::processCpuSeconds() - cpuBefore;
+  return {100 * cpu / wallSeconds, idle.line.statusReads() / wallSeconds};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int changes = 400;
-  double idleSeconds = 30;
+  int stillChanges = 60;
+  double idleSeconds = 10;
+  int repeats = 3;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--changes") == 0 && i + 1 < argc) {
       changes = std::stoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--still-changes") == 0 && i + 1 < argc) {
+      stillChanges = std::stoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc) {
       idleSeconds = std::stod(argv[++i]);
+    } else if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc) {
+      repeats = std::max(1, std::stoi(argv[++i]));
     } else {
-      std::cerr << "usage: key_line_bench [--changes N] [--idle-seconds S]\n";
+      std::cerr
+          << "usage: key_line_bench [--changes N] [--still-changes N] [--idle-seconds S] [--repeats R]\n";
       return 2;
     }
   }
 
-  for (const bool wake : {true, false}) {
-    const LatencyFigures f = measureLatency(wake, changes);
-    std::printf(
-        "change -> tone request, %s: median %.3f ms, p99 %.3f ms, max %.3f ms (%d changes, %zu requests)\n",
-        wake ? "woken at the change" : "1 ms poll only", f.medianMs, f.p99Ms, f.maxMs, changes, f.requests);
+  // Changes further apart than the settling time of a reported change, so that none waits
+  // for it; the still key's changes further apart than the quiet time before a long wait.
+  struct Pace {
+    const char* name;
+    int changes, minGapMs, maxGapMs;
+  };
+  for (const Pace& pace : {Pace{"keying, 15-25 ms apart", changes, 15, 25},
+                           Pace{"key still, 150-250 ms apart", stillChanges, 150, 250}}) {
+    for (const bool wake : {true, false}) {
+      const LatencyFigures f = measureLatency(wake, pace.changes, pace.minGapMs, pace.maxGapMs);
+      std::printf("change -> tone request, %s, %s: median %.3f ms, p99 %.3f ms, max %.3f ms (%zu changes)\n",
+                  pace.name, wake ? "woken at the change" : "1 ms poll only", f.medianMs, f.p99Ms, f.maxMs,
+                  f.changes);
+    }
   }
 
-  Bench idle(true);
-  const double cpuBefore = bench::processCpuSeconds();
-  const Nanos wallBefore = idle.clock.now();
-  idle.run([&] { std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds)); });
-  const double wallSeconds = (idle.clock.now() - wallBefore) / 1e9;
-  const double cpu = bench::processCpuSeconds() - cpuBefore;
-  std::printf("idle loop: %.3f s CPU in %.1f s, %.2f %% of one core, %.0f status reads per second\n", cpu,
-              wallSeconds, 100 * cpu / wallSeconds, idle.line.statusReads() / wallSeconds);
+  std::vector<double> woken, polled, ratios;
+  for (int run = 0; run < repeats; ++run) {
+    const IdleFigures w = measureIdle(true, idleSeconds);
+    const IdleFigures p = measureIdle(false, idleSeconds);
+    std::printf(
+        "idle loop, run %d: woken at changes %.4f %% of one core (%.1f status reads/s), 1 ms poll %.4f %% "
+        "(%.0f reads/s)\n",
+        run + 1, w.cpuPercent, w.statusReadsPerSecond, p.cpuPercent, p.statusReadsPerSecond);
+    woken.push_back(w.cpuPercent);
+    polled.push_back(p.cpuPercent);
+    ratios.push_back(w.cpuPercent / p.cpuPercent);
+  }
+  std::printf("idle loop, median of %d: woken at changes %.4f %%, 1 ms poll %.4f %%, ratio %.4f\n", repeats,
+              median(woken), median(polled), median(ratios));
 
   Bench floor(true);
   const double floorCpuBefore = bench::processCpuSeconds();

@@ -48,13 +48,6 @@ class NoDisplay final : public Display {
   void beep() override {}
 };
 
-class NoFiles final : public FileSystem {
- public:
-  std::variant<std::unique_ptr<ByteSource>, FileOpenError> openForReading(const std::string&) override {
-    return FileOpenError::NotFound;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +77,7 @@ int main(int argc, char** argv) {
 
   EscAfter keys(clock, clock.now() + static_cast<Nanos>(runSeconds * 1e9));
   NoDisplay display;
-  NoFiles files;
+  bench::NoFiles files;
   Platform platform(Devices{&display, &keys, &clock, audio, &files});
   ProgramState state(platform);
   state.weights = ElementWeights{1, 3, 1, 3, 7, 1};

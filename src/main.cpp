@@ -1,7 +1,11 @@
 // tonwick: command line, the host platform, the program, the exit status.
 
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,11 +14,14 @@
 #include "platform/fatal_error.h"
 #include "platform/host/host_audio.h"
 #include "platform/host/host_clock.h"
+#include "platform/host/host_file_appender.h"
 #include "platform/host/host_file_system.h"
+#include "platform/host/installed_data_folder.h"
 #include "platform/host/serial_key_line.h"
 #include "platform/host/stderr_capture.h"
 #include "platform/host/terminal.h"
 #include "platform/platform.h"
+#include "practice/progress_report.h"
 #include "setup/command_line.h"
 #include "setup/program_loop.h"
 
@@ -22,6 +29,8 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_CANNOT_START = 1;
+constexpr int EXIT_LOG_NOT_WRITTEN = 1;
+constexpr int EXIT_CANNOT_WRITE = 1;
 // A run whose recording could not be completed.
 constexpr int EXIT_RECORDING_FAILED = 1;
 
@@ -30,17 +39,71 @@ void writeLine(int descriptor, const std::string& text) {
   [[maybe_unused]] const auto written = write(descriptor, line.data(), line.size());
 }
 
-int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock, tonwick::HostAudio& audio) {
-  using namespace tonwick;
-  HostFileSystem files;
-  SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
-  Terminal terminal(clock);
-  Platform platform(Devices{&terminal, &terminal, &clock, &audio.output(), &files, &keyLines});
-  ProgramState state(platform);
-  return runProgram(state);
+// The end of a run that only prints: the output must have been written in full (a full
+// disk, a closed pipe), else the status says it was not.
+int finishOutput() {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return 0;
+  const int reason = errno;
+  std::cerr << "tonwick: cannot write the output"
+            << (reason != 0 ? std::string(": ") + std::strerror(reason) : "") << "\n";
+  return EXIT_CANNOT_WRITE;
 }
 
-int runOnHost(const tonwick::CommandLine& options) {
+// tonwick --progress FILE: the report on standard output, lines that did not parse on
+// standard error; the trainer does not start.
+int showProgress(const std::string& path) {
+  using namespace tonwick;
+  HostClock clock(STDIN_FILENO);
+  HostFileSystem files(clock);
+  auto opened = files.openForReading(path);
+  if (std::holds_alternative<FileOpenError>(opened)) {
+    std::cerr << "tonwick: cannot read the run log " << path << "\n";
+    return EXIT_CANNOT_START;
+  }
+  ByteSource& source = *std::get<0>(opened);
+  std::string text;
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const std::optional<std::size_t> count = source.read(buffer);
+    if (!count) {
+      source.waitForData();
+      continue;
+    }
+    if (*count == 0) break;
+    text.append(buffer, buffer + *count);
+  }
+  const ParsedRunLog log = parseRunLog(text);
+  for (const RunLogProblem& problem : log.problems) {
+    std::cerr << "tonwick: " << path << " line " << problem.lineNumber << ": " << problem.reason
+              << "; skipped\n";
+  }
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
+  std::cout << progressReport(log, utf8 ? BarGlyphs::blockElements() : BarGlyphs::ascii());
+  return finishOutput();
+}
+
+int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock, tonwick::HostAudio& audio,
+                 std::string& logFailure) {
+  using namespace tonwick;
+  HostFileSystem files(clock, installedDataFolder());
+  SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
+  HostFileAppender appender;
+  HostCalendar calendar;
+  Terminal terminal(clock);
+  Platform platform(
+      Devices{&terminal, &terminal, &clock, &audio.output(), &files, &keyLines, &appender, &calendar});
+  ProgramState state(platform);
+  state.handKey = options.handKey;
+  state.scoring = RunScoringOptions{options.showScore, options.logPath};
+  const int status = runProgram(state);
+  logFailure = state.logFailure;
+  return status;
+}
+
+int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
   using namespace tonwick;
   HostClock clock(STDIN_FILENO);
   // Whatever a library still writes to standard error is kept off the terminal while the
@@ -57,7 +120,7 @@ int runOnHost(const tonwick::CommandLine& options) {
   };
   int status = 0;
   try {
-    status = runOnDevices(options, clock, audio);
+    status = runOnDevices(options, clock, audio, logFailure);
   } catch (...) {
     tellAfterTheEnd();
     throw;
@@ -79,18 +142,24 @@ int main(int argc, char** argv) {
   const CommandLine& options = parsed.options;
   if (options.showHelp) {
     std::cout << usageText();
-    return 0;
+    return finishOutput();
   }
   if (options.showVersion) {
-    std::cout << "tonwick 1.0.0\n";
-    return 0;
+    std::cout << "tonwick " TONWICK_VERSION "\n";
+    return finishOutput();
   }
   if (options.listAudioDevices) {
     listAudioDevices(std::cout);
-    return 0;
+    return finishOutput();
   }
+  if (!options.progressPath.empty()) return showProgress(options.progressPath);
   try {
-    return runOnHost(options);
+    // Told once the terminal is back to the shell.
+    std::string logFailure;
+    const int status = runOnHost(options, logFailure);
+    if (logFailure.empty()) return status;
+    std::cerr << "tonwick: " << logFailure << "\n";
+    return status == 0 ? EXIT_LOG_NOT_WRITTEN : status;
   } catch (const TerminationRequested& request) {
     return 128 + request.signalNumber();
   } catch (const std::exception& error) {

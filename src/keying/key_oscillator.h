@@ -12,7 +12,11 @@ inline constexpr float KEY_TONE_UNITS = 200;
 // choice holds for the rest of the run. Answers the port to open, 1 or 2.
 int normaliseKeyPort(float& keyPort);
 
-// Sounds the tone while the key is closed. Returns on Esc, with the tone silenced.
+// The key tone in whole hertz, as the tone service takes it: halves go to the even neighbour.
+int keyToneHz(const TrainerSettings& settings);
+
+// Sounds the tone while the key is closed, or while the keyer sounds the paddles' elements;
+// with decoding, what is keyed is shown in the copy window. Returns on Esc, with the tone silenced.
 void keyOscillatorLoop(ProgramState& state);
 
 }  // namespace tonwick

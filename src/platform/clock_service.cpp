@@ -17,4 +17,9 @@ int ClockService::secondsOfTimeOfDay() {
   return seconds % 60;
 }
 
+Nanos ClockService::now() {
+  keyboard_.stepBoundary();
+  return clock_.now();
+}
+
 }  // namespace tonwick

@@ -5,7 +5,7 @@
 
 namespace tonwick {
 
-// The time of day as the program reads it.
+// The time of day as the program reads it, and a monotonic time.
 class ClockService {
  public:
   ClockService(Clock& clock, Keyboard& keyboard) : clock_(clock), keyboard_(keyboard) {}
@@ -15,6 +15,9 @@ class ClockService {
   // The whole seconds of the time of day, rounded to the nearest second (0-59): the
   // seed of the random generator.
   int secondsOfTimeOfDay();
+  // A monotonic time, for the intervals the program times itself (how long the hand key's
+  // tone still sounds).
+  Nanos now();
 
  private:
   Clock& clock_;

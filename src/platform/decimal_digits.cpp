@@ -42,16 +42,19 @@ DecimalDigits roundAfter(DecimalDigits number, int keep) {
 
 }  // namespace
 
-DecimalDigits shortestDecimal(float value) {
+DecimalDigits exactDecimal(float value) {
   if (!std::isfinite(value)) raiseFatal("Overflow");
   DecimalDigits number;
   number.negative = std::signbit(value) && value != 0.0f;
   if (value == 0.0f) return number;
 
-  // Scientific form without a precision is the shortest round-trip text: "8.4e-01".
-  char text[32];
-  const auto result =
-      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+  // Every float is a whole number times a power of two down to 2^-149, so its decimal
+  // expansion ends; no float has more than 112 significant digits, and with this many
+  // after the first one the scientific text is exact: "8.39999973773956298828125e-01".
+  constexpr int DIGITS_AFTER_FIRST = 120;
+  char text[DIGITS_AFTER_FIRST + 16];
+  const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(std::fabs(value)),
+                                    std::chars_format::scientific, DIGITS_AFTER_FIRST);
   const std::string_view written(text, static_cast<std::size_t>(result.ptr - text));
   const auto e = written.find('e');
   for (char c : written.substr(0, e)) {

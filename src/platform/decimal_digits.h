@@ -15,11 +15,12 @@ struct DecimalDigits {
   bool operator==(const DecimalDigits&) const = default;
 };
 
-// The shortest decimal that reads back as the same float. A float holds the nearest
-// binary value to what was typed or computed (0.84 is 0.839999973...); rounding that binary
-// value to 7 digits could show digits the user never meant, the shortest decimal cannot.
+// The exact decimal value of a float, all its digits. A float holds the nearest binary
+// value to what was typed or computed, and that stored value is what the printed forms
+// round, once: 233.16115 is stored as 233.161148..., so it shows as 233.1611, while
+// rounding a shorter decimal text first would carry its half up a second time.
 // Raises the fatal "Overflow" for an infinite or not-a-number value.
-DecimalDigits shortestDecimal(float value);
+DecimalDigits exactDecimal(float value);
 
 // Keeps at most `count` significant digits, rounding halves up (away from zero).
 DecimalDigits roundToSignificantDigits(DecimalDigits number, int count);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/fast_tick.h"
@@ -98,9 +99,15 @@ enum class FileOpenError {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Fills up to buffer.size() bytes and answers how many; 0 at the end of the file.
+  // Fills up to buffer.size() bytes and answers how many; 0 at the end of the file, and
+  // nothing when no byte has arrived yet (a pipe whose writer has not written): the
+  // reader then waits with waitForData() and asks again. Never blocks.
   // A failing device raises the fatal "Device I/O error".
-  virtual std::size_t read(std::span<std::uint8_t> buffer) = 0;
+  virtual std::optional<std::size_t> read(std::span<std::uint8_t> buffer) = 0;
+  // Blocks until bytes may have arrived, or earlier on terminal input, a wake-up or a
+  // signal, and for about a second at most; the reader looks at the keyboard between two
+  // waits, so Ctrl-Break and a request to end the program act while a file is waited for.
+  virtual void waitForData() = 0;
 };
 
 class FileSystem {
@@ -108,6 +115,34 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual std::variant<std::unique_ptr<ByteSource>, FileOpenError> openForReading(
       const std::string& name) = 0;
+};
+
+// Appends text to a named file, creating it when it is missing. The only writing of files
+// the program does (the run log); abstract so that tests see what was written.
+class FileAppender {
+ public:
+  virtual ~FileAppender() = default;
+  // Appends `text`, with `header` first when the file is new or empty. Answers the empty
+  // text when all of it was written, otherwise why not.
+  virtual std::string append(const std::string& name, std::string_view header, std::string_view text) = 0;
+};
+
+struct LocalDateTime {
+  int year = 0;
+  int month = 0;  // 1-12
+  int day = 0;    // 1-31
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+
+  bool operator==(const LocalDateTime&) const = default;
+};
+
+// The local date and time, for the time stamps of the run log.
+class Calendar {
+ public:
+  virtual ~Calendar() = default;
+  virtual LocalDateTime now() = 0;
 };
 
 }  // namespace tonwick

@@ -1,8 +1,9 @@
 #pragma once
 
 // The serial port a hand key is wired to: the key closes a contact between the port's RTS
-// output and its CTS input, so CTS is on exactly while the key is down. Host and simulated
-// backends implement these; the program reaches them through KeyLineService.
+// output and its CTS input, so CTS is on exactly while the key is down. A paddle's second
+// contact closes RTS to DSR. Host and simulated backends implement these; the program
+// reaches them through KeyLineService.
 
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@ struct KeyLineStatus {
   // between (a quick press and release); the read clears it.
   bool ctsChanged = false;
   bool ctsOn = false;
+  // The same for DSR, a paddle's dah contact.
+  bool dsrChanged = false;
+  bool dsrOn = false;
+
+  bool changed() const { return ctsChanged || dsrChanged; }
   bool operator==(const KeyLineStatus&) const = default;
 };
 
@@ -30,6 +36,9 @@ class KeyLineDevice {
   // The modem control value 2: RTS on; DTR (and loop-back) off.
   virtual void raiseRts() = 0;
   virtual KeyLineStatus readStatus() = 0;
+  // Whether a CTS change wakes the clock at once (a helper thread blocked in the driver's
+  // wait for modem-line changes), so that waiting for one need not poll.
+  virtual bool wakesOnChange() const { return false; }
   // A line the user should see about this port (a USB adapter that reports late), or the
   // empty text.
   virtual std::string advice() const { return {}; }

@@ -34,7 +34,7 @@ std::string exponentForm(const DecimalDigits& number) {
 }  // namespace
 
 std::string numberForm(float value) {
-  const DecimalDigits number = roundToSignificantDigits(shortestDecimal(value), NUMBER_FORM_DIGITS);
+  const DecimalDigits number = roundToSignificantDigits(exactDecimal(value), NUMBER_FORM_DIGITS);
   const std::string sign = number.negative ? "-" : " ";
   if (number.isZero()) return sign + "0";
   const int integerDigits = number.pointPosition > 0 ? number.pointPosition : 0;

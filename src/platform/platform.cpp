@@ -9,6 +9,8 @@ Platform::Platform(const Devices& devices)
       files(*devices.files, keyboard),
       clock(*devices.clock, keyboard),
       random(keyboard),
-      keyLine(devices.keyLines, *devices.clock, keyboard) {}
+      keyLine(devices.keyLines, *devices.clock, keyboard),
+      appender(devices.appender),
+      calendar(devices.calendar) {}
 
 }  // namespace tonwick

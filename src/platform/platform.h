@@ -22,7 +22,9 @@ struct Devices {
   Clock* clock = nullptr;
   AudioOutput* audio = nullptr;
   FileSystem* files = nullptr;
-  KeyLines* keyLines = nullptr;  // none: the hand key's port cannot be opened
+  KeyLines* keyLines = nullptr;      // none: the hand key's port cannot be opened
+  FileAppender* appender = nullptr;  // none: no file can be written
+  Calendar* calendar = nullptr;      // none: no date for a time stamp
 };
 
 // The services the program talks to, built on one set of devices.
@@ -39,6 +41,9 @@ class Platform {
   ClockService clock;
   RandomService random;
   KeyLineService keyLine;
+  // Used only by the run log, which the user asks for by name.
+  FileAppender* const appender;
+  Calendar* const calendar;
 };
 
 }  // namespace tonwick

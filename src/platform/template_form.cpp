@@ -56,7 +56,7 @@ std::string fractionDigitsOf(const DecimalDigits& number, int places) {
 }
 
 std::string formatField(const TemplateField& field, float value) {
-  const DecimalDigits number = roundToDecimalPlaces(shortestDecimal(value), field.decimalPlaces);
+  const DecimalDigits number = roundToDecimalPlaces(exactDecimal(value), field.decimalPlaces);
   std::string left = (value < 0.0f ? "-" : "") + integerDigitsOf(number);
   const bool hasIntegerDigit = left.size() > (value < 0.0f ? 1u : 0u);
   // A field without a point always shows a digit; with a point, a 0 only where there is room.

@@ -77,7 +77,8 @@ void TextFiles::openTextFile(const std::string& name, int number) {
   } else {
     auto opened = files_.openForReading(name);
     if (auto* error = std::get_if<FileOpenError>(&opened)) raiseFatal(openErrorMessage(*error));
-    file->reader = std::make_unique<DiskFileReader>(std::move(std::get<std::unique_ptr<ByteSource>>(opened)));
+    file->reader =
+        std::make_unique<DiskFileReader>(std::move(std::get<std::unique_ptr<ByteSource>>(opened)), keyboard_);
   }
   open_[number] = std::move(file);
 }

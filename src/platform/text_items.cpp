@@ -60,6 +60,9 @@ std::string collectNumberItem(CharacterReader& reader) {
       consumeSeparatorTail(reader, c);
       return item;
     }
+    // No text the program holds is longer; an item without end (a device such as
+    // /dev/zero) must not grow without bound.
+    if (item.size() == TEXT_SIZE_LIMIT) raiseFatal("Overflow");
     item.push_back(static_cast<char>(c));
     afterLineFeed = c == LINE_FEED;
     const auto next = reader.peek();

@@ -7,7 +7,8 @@
 namespace tonwick {
 
 // The characters of one number item, separators taken off; "Input past end of file" when
-// the source is at its end before the item.
+// the source is at its end before the item, "Overflow" when it is longer than the
+// longest text.
 std::string collectNumberItem(CharacterReader& reader);
 
 // The value of a number item's text as a single; "Overflow" when no single holds it.

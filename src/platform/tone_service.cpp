@@ -73,4 +73,16 @@ void ToneService::waitUntilSilent() {
               [this](FastTicks now) { return queue_.silentFromTick(now); });
 }
 
+Nanos ToneService::heardNow() {
+  keyboard_.stepBoundary();
+  return audio_.timelineNow();
+}
+
+FastTicks ToneService::silentFromTick() {
+  keyboard_.stepBoundary();
+  const FastTicks nowTick = fastTickAt(audio_.timelineNow());
+  queue_.forgetFinished(nowTick);
+  return queue_.silentFromTick(nowTick);
+}
+
 }  // namespace tonwick

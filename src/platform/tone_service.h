@@ -25,6 +25,10 @@ class ToneService {
   void silence();
   // Waits until nothing sounds (the bell character).
   void waitUntilSilent();
+  // Where the sound heard now stands on the tone timeline, and the fast tick from which
+  // nothing more is queued to sound: what a keyer needs to place its elements back to back.
+  Nanos heardNow();
+  FastTicks silentFromTick();
 
  private:
   Clock& clock_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/key_press.h"
+#include "practice/copy_record.h"
 #include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
 
@@ -23,6 +24,7 @@ bool handleCopyKey(ProgramState& state, const std::string& key) {
   PracticeState& practice = state.practice;
   Console& console = state.platform.console;
   if (key == ESC_KEY) return false;
+  if (state.scoring.active()) noteCopyKey(state.copyRecord, key);
   if (key == BACKSPACE_KEY) {
     // The erasing happens when the step ends, and only for a backspace that came last.
     practice.lastKeyWasBackspace = 1;

@@ -1,6 +1,7 @@
 #include "practice/practice_loop.h"
 
 #include "alphabet/text_lookup.h"
+#include "practice/copy_record.h"
 #include "practice/copy_window.h"
 #include "practice/group_pickers.h"
 
@@ -13,6 +14,12 @@ constexpr float KEYBOARD_CHOICE = 3;
 constexpr float FILE_CHOICE = 4;
 
 enum class StepEnd { NextStep, EndOfRun };
+
+// Only a scored run reads the clock for each character, so that an unscored one makes
+// exactly the service calls it always made.
+void noteSent(ProgramState& state, std::string_view display) {
+  if (state.scoring.active()) noteSentCharacter(state.copyRecord, display, state.platform.clock.readClock());
+}
 
 std::string readSourceCharacter(ProgramState& state) {
   std::string character;
@@ -42,6 +49,7 @@ AfterCharacter sendTextCharacter(ProgramState& state, const TextLookup& lookup) 
       state.practice.currentIndex = lookup.index;
       state.player.sendSymbol(lookup.index);
       console.printText(lookup.display);
+      noteSent(state, lookup.display);
       return AfterCharacter::CopyWindow;
     case TextLookupKind::Escape:
       return AfterCharacter::RunEnds;
@@ -57,8 +65,9 @@ StepEnd runOneStep(ProgramState& state) {
   if (practice.randomSource != 0) {
     practice.currentIndex = nextRandomIndex(state);
     state.player.sendSymbol(practice.currentIndex);
-    state.platform.console.printText(
-        state.symbols.entries[static_cast<std::size_t>(practice.currentIndex)].symbol);
+    const std::string& symbol = state.symbols.entries[static_cast<std::size_t>(practice.currentIndex)].symbol;
+    state.platform.console.printText(symbol);
+    noteSent(state, symbol);
   } else {
     if (practice.stringSource == 1) {
       practice.currentChar = nextStringCharacter(state);
@@ -78,7 +87,9 @@ StepEnd runOneStep(ProgramState& state) {
     }
   }
   if (state.settings.menuChoice == KEYBOARD_CHOICE) return StepEnd::NextStep;
-  return copyWindowStep(state) ? StepEnd::EndOfRun : StepEnd::NextStep;
+  if (!copyWindowStep(state)) return StepEnd::NextStep;
+  state.copyRecord.stoppedByUser = true;
+  return StepEnd::EndOfRun;
 }
 
 }  // namespace
@@ -88,8 +99,11 @@ void runPractice(ProgramState& state) {
   state.practice.startTime = state.platform.clock.readClock();
   state.practice.lastPick = 0;
   state.practice.lastDoubledPick = 0;
+  state.copyRecord = CopyRecord{};
+  state.copyRecord.startTime = state.practice.startTime;
   while (runOneStep(state) == StepEnd::NextStep) {
   }
+  if (state.scoring.active()) state.copyRecord.endTime = state.platform.clock.readClock();
 }
 
 }  // namespace tonwick

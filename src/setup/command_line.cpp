@@ -13,6 +13,19 @@ bool parseVolume(const std::string& text, int& volume) {
   return true;
 }
 
+bool parseKeyer(const std::string& text, KeyerMode& keyer) {
+  if (text == "straight") {
+    keyer = KeyerMode::Straight;
+  } else if (text == "iambic-a") {
+    keyer = KeyerMode::IambicA;
+  } else if (text == "iambic-b") {
+    keyer = KeyerMode::IambicB;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
@@ -36,6 +49,16 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       options.listAudioDevices = true;
     } else if (argument == "--no-sound") {
       options.noSound = true;
+    } else if (argument == "--score") {
+      options.showScore = true;
+    } else if (argument == "--log") {
+      if (!value(options.logPath)) return result;
+      if (options.logPath.empty()) {
+        result.error = "--log needs a file name";
+        return result;
+      }
+    } else if (argument == "--progress") {
+      if (!value(options.progressPath)) return result;
     } else if (argument == "--record") {
       if (!value(options.recordPath)) return result;
     } else if (argument == "--audio-device") {
@@ -44,6 +67,17 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(options.keyPort1Device)) return result;
     } else if (argument == "--key-port2") {
       if (!value(options.keyPort2Device)) return result;
+    } else if (argument == "--keyer") {
+      std::string text;
+      if (!value(text)) return result;
+      if (!parseKeyer(text, options.handKey.keyer)) {
+        result.error = "--keyer takes straight, iambic-a or iambic-b, not '" + text + "'";
+        return result;
+      }
+    } else if (argument == "--paddle-swap") {
+      options.handKey.paddleSwap = true;
+    } else if (argument == "--decode") {
+      options.handKey.decode = true;
     } else if (argument == "--volume") {
       std::string text;
       if (!value(text)) return result;
@@ -56,12 +90,17 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       return result;
     }
   }
+  // A straight key has one contact: there is nothing to swap.
+  if (options.handKey.paddleSwap && options.handKey.keyer == KeyerMode::Straight) {
+    result.error = "--paddle-swap needs --keyer iambic-a or iambic-b";
+  }
   return result;
 }
 
 std::string usageText() {
   return "Usage: tonwick [options]\n"
-         "A Morse code trainer for the terminal. Run it in the folder that holds TW-ELE.DTA.\n"
+         "A Morse code trainer for the terminal. It reads TW-ELE.DTA and the sample texts from\n"
+         "the current folder, else from its installed copies; see tonwick(1).\n"
          "\n"
          "  --help                 show this help and end\n"
          "  --version              show the version and end\n"
@@ -71,7 +110,14 @@ std::string usageText() {
          "  --list-audio-devices   list the output devices and end\n"
          "  --volume 0-100         loudness of the tone (default 80)\n"
          "  --key-port1 DEV        serial device of key port 1 (default /dev/ttyS0)\n"
-         "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n";
+         "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n"
+         "  --keyer MODE           hand key: straight (default), or paddles with iambic-a or\n"
+         "                         iambic-b (dit contact RTS-CTS, dah contact RTS-DSR)\n"
+         "  --paddle-swap          dit contact on RTS-DSR, dah contact on RTS-CTS\n"
+         "  --decode               show what you key as text in the copy window\n"
+         "  --score                score the copy: a result screen after each practice run\n"
+         "  --log FILE             append each scored run to FILE (tab-separated)\n"
+         "  --progress FILE        show the progress kept in such a log and end\n";
 }
 
 }  // namespace tonwick

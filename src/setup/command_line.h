@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "keying/hand_key_options.h"
+
 namespace tonwick {
 
 // The options of the command line; with none the program does the whole job.
@@ -16,6 +18,10 @@ struct CommandLine {
   int volumePercent = 80;
   std::string keyPort1Device = "/dev/ttyS0";
   std::string keyPort2Device = "/dev/ttyS1";
+  HandKeyOptions handKey;
+  bool showScore = false;    // a result screen after each practice run
+  std::string logPath;       // scored runs appended here
+  std::string progressPath;  // print the progress of this log and end
 };
 
 struct CommandLineResult {

@@ -4,6 +4,7 @@
 #include "platform/fatal_report.h"
 #include "practice/practice_loop.h"
 #include "practice/practice_screen.h"
+#include "practice/run_scoring.h"
 #include "setup/main_menu.h"
 #include "setup/mode_set_up.h"
 #include "setup/start_up.h"
@@ -21,6 +22,7 @@ void runMenuLoop(ProgramState& state) {
       case ModeOutcome::Practice:
         setUpPracticeScreen(state);
         runPractice(state);
+        finishScoredRun(state);
         break;
       case ModeOutcome::HandKey:
         setUpPracticeScreen(state);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "alphabet/symbol_table.h"
+#include "keying/hand_key_options.h"
 #include "platform/platform.h"
+#include "practice/copy_record.h"
 #include "practice/practice_state.h"
+#include "practice/run_scoring_options.h"
 #include "sender/player.h"
 #include "sender/timing_plan.h"
 #include "setup/element_weights.h"
@@ -21,6 +24,10 @@ struct ProgramState {
   SymbolTable symbols;
   TimingPlan plan;
   PracticeState practice;
+  HandKeyOptions handKey;  // from the command line
+  RunScoringOptions scoring;
+  CopyRecord copyRecord;   // the last run, while runs are scored
+  std::string logFailure;  // why the run log could not be written; told after the end
   Player player{platform.keyboard, platform.tone, settings, weights, symbols, plan};
 };
 

@@ -20,7 +20,7 @@ struct FuzzTextFiles {
   SimClock clock;
   SimKeyInput keys{clock};
   Keyboard keyboard{keys, clock};
-  SimFileSystem fileSystem;
+  SimFileSystem fileSystem{clock};
   TextFiles files{fileSystem, keyboard};
 };
 

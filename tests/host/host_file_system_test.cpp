@@ -1,13 +1,16 @@
 #include "platform/host/host_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/fatal_error.h"
+#include "platform/host/host_clock.h"
 
 namespace tonwick {
 namespace {
@@ -42,12 +45,13 @@ class HostFiles : public ::testing::Test {
     auto& source = *std::get<std::unique_ptr<ByteSource>>(opened);
     std::string contents;
     std::vector<std::uint8_t> buffer(chunk);
-    while (const std::size_t count = source.read(buffer))
+    while (const std::size_t count = source.read(buffer).value())
       contents.append(buffer.begin(), buffer.begin() + count);
     return contents;
   }
 
-  HostFileSystem system_;
+  HostClock clock_{STDIN_FILENO};
+  HostFileSystem system_{clock_};
   fs::path directory_;
   fs::path previous_;
 };
@@ -91,6 +95,50 @@ TEST_F(HostFiles, TellsWhyAFileCannotBeOpened) {
   for (const auto& [name, error] : cases) EXPECT_EQ(readAll(name), Result(error)) << name;
 }
 
+// The installed copies of the sample files, in a data folder beside the current one.
+class HostFilesWithDataFolder : public HostFiles {
+ protected:
+  void SetUp() override {
+    HostFiles::SetUp();
+    fs::create_directory("installed");
+    withData_.emplace(clock_, (directory_ / "installed").string());
+  }
+
+  Result readWithData(const std::string& name) {
+    auto opened = withData_->openForReading(name);
+    if (auto* error = std::get_if<FileOpenError>(&opened)) return *error;
+    auto& source = *std::get<std::unique_ptr<ByteSource>>(opened);
+    std::string contents;
+    std::vector<std::uint8_t> buffer(64);
+    while (const std::size_t count = source.read(buffer).value())
+      contents.append(buffer.begin(), buffer.begin() + count);
+    return contents;
+  }
+
+  std::optional<HostFileSystem> withData_;
+};
+
+TEST_F(HostFilesWithDataFolder, APlainNameMissingHereIsReadFromTheDataFolder) {
+  write("installed/TW-ELE.DTA", "installed weights");
+  write("installed/PARIS.TXT", "installed text");
+  write("installed/send1.txt", "installed send text");
+  write("PARIS.TXT", "own text");
+  fs::create_directory("SEND1.TXT");
+  fs::create_directory("sub");
+
+  const std::pair<std::string, Result> cases[] = {
+      {"TW-ELE.DTA", Result("installed weights")},
+      {"tw-ele.dta", Result("installed weights")},  // without regard to case there too
+      {"PARIS.TXT", Result("own text")},            // the current folder comes first
+      {"paris.txt", Result("own text")},
+      {"SEND1.TXT", Result(FileOpenError::AccessError)},  // found here, not readable: reported
+      {"MISSING.TXT", Result(FileOpenError::NotFound)},
+      {"sub/TW-ELE.DTA", Result(FileOpenError::NotFound)},  // a name with a folder is taken as written
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(readWithData(name), expected) << name;
+  EXPECT_EQ(readAll("TW-ELE.DTA"), Result(FileOpenError::NotFound)) << "without a data folder";
+}
+
 TEST_F(HostFiles, AFileWithoutReadPermissionIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   write("secret.txt", "x");
@@ -107,6 +155,44 @@ TEST_F(HostFiles, AFailingReadEndsTheProgram) {
   } catch (const FatalError& error) {
     EXPECT_EQ(error.message(), "Device I/O error");
   }
+}
+
+TEST_F(HostFiles, NamesTypedInCodePage437OpenTheirUtf8Names) {
+  write(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e.txt",
+      "utf-8 name");
+  fs::create_directory("\xC3\xA4nderungen");
+  write("\xC3\xA4nderungen/liste.txt", "in a folder");
+  EXPECT_EQ(readAll("Gr\x81\xE1"
+                    "e.txt"),
+            Result("utf-8 name"));
+  EXPECT_EQ(readAll("GR\x81\xE1"
+                    "E.TXT"),
+            Result("utf-8 name"))
+      << "found without regard to case";
+  EXPECT_EQ(readAll("\x84nderungen/liste.txt"), Result("in a folder"));
+}
+
+// A named pipe neither blocks its opening nor its reads: until its writer has written,
+// a read answers that nothing has come yet, and the end comes when the writer closes it.
+TEST_F(HostFiles, ANamedPipeIsOpenedAndReadWithoutBlocking) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  auto opened = system_.openForReading("pipe");
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ByteSource>>(opened));
+  auto& source = *std::get<std::unique_ptr<ByteSource>>(opened);
+  std::vector<std::uint8_t> buffer(16);
+  EXPECT_EQ(source.read(buffer), std::nullopt) << "no writer yet";
+
+  const int writer = ::open("pipe", O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(source.read(buffer), std::nullopt) << "a writer that has not written";
+  ASSERT_EQ(::write(writer, "ab", 2), 2);
+  source.waitForData();
+  EXPECT_EQ(source.read(buffer), std::optional<std::size_t>(2));
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 2), "ab");
+  ::close(writer);
+  EXPECT_EQ(source.read(buffer), std::optional<std::size_t>(0)) << "the writer has closed it";
 }
 
 }  // namespace

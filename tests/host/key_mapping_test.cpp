@@ -38,6 +38,8 @@ const KeyCodeCase KEY_CODE_CASES[] = {
     {"Right", KEY_RIGHT, KeyPress::extended(77)},
     {"Home", KEY_HOME, KeyPress::extended(71)},
     {"keypad Home", KEY_A1, KeyPress::extended(71)},
+    {"keypad centre", KEY_B2, KeyPress::extended(76)},
+    {"keypad centre as Begin", KEY_BEG, KeyPress::extended(76)},
     {"End", KEY_END, KeyPress::extended(79)},
     {"PgUp", KEY_PPAGE, KeyPress::extended(73)},
     {"PgDn", KEY_NPAGE, KeyPress::extended(81)},
@@ -87,9 +89,14 @@ const CharacterCase CHARACTER_CASES[] = {
     {"capital O-umlaut", U'Ö', KeyPress::character(153)},
     {"sharp s", U'ß', KeyPress::character(225)},
     {"pound", U'£', KeyPress::character(156)},
-    {"euro, not in the code page", U'€', std::nullopt},
-    {"arrow glyph is no control key", U'↑', std::nullopt},
-    {"house glyph is no Backspace", U'⌂', std::nullopt},
+    // Characters the code page cannot show arrive as a backslash, which has no sign.
+    {"euro, not in the code page", U'€', KeyPress::character('\\')},
+    {"z with dot above", U'ż', KeyPress::character('\\')},
+    {"Cyrillic", U'Ж', KeyPress::character('\\')},
+    {"kana", U'カ', KeyPress::character('\\')},
+    {"arrow glyph is no control key", U'↑', KeyPress::character('\\')},
+    {"house glyph is no Backspace", U'⌂', KeyPress::character('\\')},
+    {"C1 control is no character", U'\u0085', std::nullopt},
 };
 
 TEST(KeyMapping, TypedCharactersBecomePcKeyTexts) {

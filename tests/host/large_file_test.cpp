@@ -59,7 +59,8 @@ TEST(LargeFile, GigabyteStreamsToItsLastLineInConstantMemory) {
   SimClock clock;
   SimKeyInput keys{clock};
   Keyboard keyboard{keys, clock};
-  HostFileSystem fileSystem;
+  HostClock hostClock{STDIN_FILENO};
+  HostFileSystem fileSystem{hostClock};
   TextFiles files{fileSystem, keyboard};
   files.openTextFile(path.string(), 1);
 

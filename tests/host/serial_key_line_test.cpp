@@ -15,6 +15,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tonwick {
@@ -26,6 +27,7 @@ class FakeModemLines final : public ModemLineCalls {
   struct Lines {
     bool ctsOn = false;
     long transitions = 0;
+    bool dsrOn = false;
   };
   Lines lines;
   int counterError = 0;    // ENOTTY: the driver keeps no counter
@@ -41,7 +43,7 @@ class FakeModemLines final : public ModemLineCalls {
   int setModemBits(int, int bits) override { return record("set", bits); }
   int getModemBits(int, int& bits) override {
     if (modemBitsError != 0) return modemBitsError;
-    bits = lines.ctsOn ? TIOCM_CTS : 0;
+    bits = (lines.ctsOn ? TIOCM_CTS : 0) | (lines.dsrOn ? TIOCM_DSR : 0);
     return 0;
   }
   int getCtsTransitions(int, long& transitions) override {
@@ -127,6 +129,31 @@ TEST(SerialKeyLine, CounterPathSeesAPressAndReleaseBetweenTwoReads) {
       {{true, 43}, {true, true}, "pressed"},
       {{true, 45}, {true, true}, "released and pressed again between the reads"},
       {{true, 45}, {false, true}, "held"},
+      {{false, 45}, {true, false}, "released, shown before it is counted (a USB adapter)"},
+      {{false, 46}, {false, false}, "the count catches up: no second change"},
+  };
+  for (const Read& r : reads) {
+    fake.lines = r.lines;
+    EXPECT_EQ(line->readStatus(), r.expected) << r.what;
+  }
+}
+
+TEST(SerialKeyLine, DsrIsReportedFromItsStateBesideCts) {
+  FakeModemLines fake;
+  fake.lines = {false, 7, true};
+  WakeCountingClock clock;
+  auto line = attached(fake, clock);
+  ASSERT_TRUE(line);
+  struct Read {
+    FakeModemLines::Lines lines;
+    KeyLineStatus expected;
+    const char* what;
+  };
+  const Read reads[] = {
+      {{false, 7, true}, {false, false, true, true}, "a dah paddle closed at the start"},
+      {{true, 8, true}, {true, true, false, true}, "a squeeze"},
+      {{true, 8, false}, {false, true, true, false}, "the dah side let go"},
+      {{true, 8, false}, {false, true, false, false}, "the dit side held"},
   };
   for (const Read& r : reads) {
     fake.lines = r.lines;
@@ -166,7 +193,11 @@ TEST(SerialKeyLine, HelperThreadWakesTheClockAtEveryChange) {
   auto line = attached(lines, clock);
   ASSERT_TRUE(line);
   ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  EXPECT_EQ(clock.wakes, 3) << "three changes; the interrupted wait is no change";
+  for (int i = 0; i < 10'000 && clock.wakes < 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(clock.wakes, 4) << "three changes and the refusal that ends a long wait; the interrupted "
+                               "wait is no change";
+  EXPECT_FALSE(line->wakesOnChange()) << "the refused wait leaves the 1 ms poll";
   line.reset();  // the thread has ended by itself: destruction joins it
 }
 
@@ -198,6 +229,24 @@ TEST(SerialKeyLines, PseudoTerminalAndMissingDeviceAreRefusedWithTheirReasons) {
   ASSERT_TRUE(std::holds_alternative<KeyLineOpenFailure>(second));
   EXPECT_EQ(std::get<KeyLineOpenFailure>(second).deviceName, "/nonexistent/ttyS9");
   EXPECT_EQ(std::get<KeyLineOpenFailure>(second).reason, std::strerror(ENOENT));
+  close(master);
+}
+
+TEST(SerialKeyLines, OpeningClearsDtrBeforeAnythingElse) {
+  // A pseudo-terminal opens like a serial device; the modem-line requests are the fake's.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  FakeModemLines lines;
+  lines.blockInWait = true;
+  WakeCountingClock clock;
+  SerialKeyLines ports(ptsname(master), "/nonexistent/ttyS9", clock, lines);
+  auto opened = ports.openPort(1);
+  ASSERT_TRUE(std::holds_alternative<std::unique_ptr<KeyLineDevice>>(opened));
+  EXPECT_EQ(lines.requests, std::vector<std::string>{"clear DTR"})
+      << "the pulse the open raised ends at once";
+  std::get<std::unique_ptr<KeyLineDevice>>(opened).reset();
   close(master);
 }
 

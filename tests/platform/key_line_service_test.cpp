@@ -29,10 +29,81 @@ class KeyLineServiceTest : public ::testing::Test {
   }
 };
 
-TEST_F(KeyLineServiceTest, IdleReadWaitsOneMillisecondAtMost) {
+TEST_F(KeyLineServiceTest, IdleReadWaitsLongOnlyWhereThePortWakesTheClockAndTheKeyIsStill) {
+  struct Case {
+    const char* name;
+    bool wakesOnChange;
+    Nanos lastChange;  // before the read at 10 s; none when negative
+    Nanos expectedWait;
+  };
+  const Case cases[] = {
+      {"polled port", false, -1, KeyLineService::IDLE_WAIT},
+      {"polled port, key still for long", false, 2 * 1000 * MS, KeyLineService::IDLE_WAIT},
+      {"waking port, key still", true, -1, KeyLineService::LONG_WAIT},
+      {"waking port, 50 ms after a change", true, 10'000 * MS - 50 * MS, KeyLineService::IDLE_WAIT},
+      {"waking port, 100 ms after a change", true, 10'000 * MS - 100 * MS, KeyLineService::LONG_WAIT},
+  };
+  for (const Case& c : cases) {
+    SimClock clock;
+    SimKeyInput keys{clock};
+    SimKeyLine line{clock};
+    Keyboard keyboard{keys, clock};
+    KeyLineService service{&line, clock, keyboard};
+    line.setWakesOnChange(c.wakesOnChange);
+    service.selectPort(1);
+    service.raiseRts();
+    if (c.lastChange >= 0) {
+      line.keyDownAt(c.lastChange);
+      clock.advance(c.lastChange);
+      EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true})) << c.name;
+    }
+    clock.advance(10'000 * MS - clock.now());
+    EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, c.lastChange >= 0})) << c.name;
+    EXPECT_EQ(clock.now() - 10'000 * MS, c.expectedWait) << c.name;
+  }
+}
+
+TEST_F(KeyLineServiceTest, ChangesWithinTheSettlingTimeAreReportedAsOneAtItsEnd) {
   selectPortOne();
-  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false}));
-  EXPECT_EQ(clock.now(), KeyLineService::IDLE_WAIT);
+  line.keyDownAt(1 * MS);
+  line.keyUpAt(1 * MS + 400 * US);
+  line.keyDownAt(2 * MS);
+  line.keyUpAt(5 * MS);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true})) << "the first edge at once";
+  EXPECT_EQ(clock.now(), 1 * MS);
+  std::vector<Nanos> quietReads;
+  KeyLineStatus status;
+  while (!(status = service.readStatus()).ctsChanged) {
+    EXPECT_EQ(status, (KeyLineStatus{false, true})) << "held back, the state as last reported";
+    quietReads.push_back(clock.now());
+  }
+  EXPECT_EQ(status, (KeyLineStatus{true, false})) << "the state at the end of the settling time";
+  EXPECT_EQ(clock.now(), 1 * MS + KeyLineService::BOUNCE_SETTLE);
+  EXPECT_EQ(quietReads, (std::vector<Nanos>{1 * MS + 400 * US, 2 * MS, 5 * MS}))
+      << "a wait ends at each edge";
+  // The report at the settling time's end gave a new state and settles in turn.
+  line.keyDownAt(25 * MS);
+  while (!(status = service.readStatus()).ctsChanged) {
+  }
+  EXPECT_EQ(status, (KeyLineStatus{true, true}));
+  EXPECT_EQ(clock.now(), 25 * MS) << "a change after the settling time comes at once";
+}
+
+TEST_F(KeyLineServiceTest, ACallerMayShortenTheWait) {
+  selectPortOne();
+  service.readStatus(300 * US);
+  EXPECT_EQ(clock.now(), 300 * US);
+  service.readStatus(5 * KeyLineService::LONG_WAIT);
+  EXPECT_EQ(clock.now(), 300 * US + KeyLineService::LONG_WAIT) << "never longer than it would wait";
+  line.keyDownAt(clock.now() + 1 * MS);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true}));
+  const Nanos reported = clock.now();
+  line.keyDownAt(reported + 2 * MS, KeyContact::Dsr);
+  clock.advance(3 * MS);
+  EXPECT_EQ(service.readStatus(3 * MS), (KeyLineStatus{false, true})) << "the bounce settle cut short";
+  EXPECT_EQ(clock.now(), reported + 6 * MS);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, true, true, true}));
+  EXPECT_EQ(clock.now(), reported + KeyLineService::BOUNCE_SETTLE);
 }
 
 TEST_F(KeyLineServiceTest, ReadReturnsAtTheChangeItWaitedFor) {
@@ -74,6 +145,22 @@ TEST_F(KeyLineServiceTest, ChangeBetweenTwoReadsIsReportedWithTheStateOfTheRead)
     EXPECT_EQ(service.readStatus(), c.expected) << c.name;
     time += 10 * MS;
   }
+}
+
+TEST_F(KeyLineServiceTest, PaddleContactsAreReportedOnCtsAndDsrApart) {
+  selectPortOne();
+  line.keyDownAt(1 * MS, KeyContact::Dsr);
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, false, true, true})) << "the dah side closes";
+  EXPECT_EQ(clock.now(), 1 * MS) << "a DSR change ends the wait too";
+  line.keyDownAt(3 * MS, KeyContact::Cts);
+  line.keyUpAt(3 * MS, KeyContact::Dsr);
+  line.keyDownAt(3 * MS, KeyContact::Dsr);
+  clock.advance(4 * MS - clock.now());
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true, true, true}))
+      << "a squeeze, the dah side bounced";
+  line.keyUpAt(5 * MS, KeyContact::Cts);
+  clock.advance(6 * MS - clock.now());
+  EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, false, false, true})) << "the dit side opens";
 }
 
 TEST_F(KeyLineServiceTest, CtsNeedsRtsAndTheWiredPort) {

@@ -33,7 +33,12 @@ const NumberCase NUMBER_CASES[] = {
     {12.5f, " 12.5", "a speed with a fraction"},
     {0.1f, " .1", "binary 0.100000001..."},
     {59.96f, " 59.96", "binary 59.9599990..."},
-    {1.0000005f, " 1.000001", "binary 1.00000047...: the typed half rounds up"},
+    // The stored value is rounded once: a typed half whose binary value lies below it
+    // rounds down, where rounding a shorter decimal text first would carry it up.
+    {1.0000005f, " 1", "binary 1.00000047..."},
+    {233.16115f, " 233.1611", "binary 233.161148..."},
+    {508.47565f, " 508.4756", "binary 508.475646..."},
+    {12345685.0f, " 1.234569E+07", "an exact half rounds up"},
     {0.99999994f, " .9999999", "largest float below 1"},
     {1234567.4f, " 1234567", "binary 1234567.375"},
     {1.0f / 3.0f, " .3333333", "seven digits, rounded down"},
@@ -46,9 +51,8 @@ const NumberCase NUMBER_CASES[] = {
     {-0.5f, "-.5", "negative below 1"},
     {-0.0f, " 0", "negative zero is not negative"},
     {-12345678.0f, "-1.234568E+07", "negative exponent form"},
-    // The largest float is 3.40282347e38; its shortest decimal 3.4028235e38 rounds up.
-    {3.4028235e38f, " 3.402824E+38", "largest float, from its shortest decimal"},
-    {1.4e-45f, " 1E-45", "smallest float: its shortest decimal is 1e-45"},
+    {3.4028235e38f, " 3.402823E+38", "largest float, 3.40282347e38"},
+    {1.4e-45f, " 1.401298E-45", "smallest float, 1.40129846e-45"},
 };
 
 TEST(NumberForm, PrintsEachValueAsTheTableSays) {

@@ -27,9 +27,12 @@ const TemplateCase TEMPLATE_CASES[] = {
     {ELAPSED_TIME, -1, 30, "-1:30.0"},      // the minus sign takes a position
     {ELAPSED_TIME, 0, 99.96f, " 0:%100.0"},
     {ELAPSED_TIME, -10, 0, "%-10: 0.0"},
-    // Halves of the typed value round up, whatever the binary value below it.
-    {"#.## #.#", 2.675f, 1.15f, "2.68 1.2"},
-    {"#.## #.#", 0.125f, 0.45f, "0.13 0.5"},
+    // The stored value is rounded once to the field's places: an exact half rounds up,
+    // a typed half stored just below it (2.67499995..., 1.14999997..., 0.449999988...,
+    // 0.349999905...) rounds down.
+    {"#.## #.#", 2.675f, 1.15f, "2.67 1.1"},
+    {"#.## #.#", 0.125f, 0.45f, "0.13 0.4"},
+    {ELAPSED_TIME, 0, 0.3499999f, " 0: 0.3"},
     // No room for the 0 before the point when the minus sign takes the only position.
     {"#.# ##.#", -0.4f, -0.4f, "-.4 -0.4"},
     // A field without a point always shows a digit.

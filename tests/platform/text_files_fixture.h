@@ -13,7 +13,7 @@ struct TextFilesRig {
   SimClock clock;
   SimKeyInput keys{clock};
   Keyboard keyboard{keys, clock};
-  SimFileSystem fileSystem;
+  SimFileSystem fileSystem{clock};
   TextFiles files{fileSystem, keyboard};
 
   // Opens a file with the given contents as number 1.

@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "platform/text_files_fixture.h"
+#include "platform/text_items.h"
 #include "support/fatal_message.h"
 
 namespace tonwick {
@@ -52,6 +54,13 @@ TEST(TextFilesNumbers, ReadItemsByCommasBlanksAndLineEnds) {
       {"sign, fraction and exponents", "-1.5E2,2.5d1,+.25", {-150, 25, 0.25f}, PAST_END},
       {"the largest single", "3.4E38", {3.4e38f}, PAST_END},
       {"beyond a single", "1E39", {}, "Overflow"},
+      {"a byte order mark before the first item is skipped",
+       "\xEF\xBB\xBF"
+       "1,3",
+       {1, 3},
+       PAST_END},
+      {"an item as long as the longest text", std::string(32767, '0') + ",5", {0, 5}, PAST_END},
+      {"an item one character longer", "1," + std::string(32768, '0'), {1}, "Overflow"},
   };
   for (const auto& c : cases) {
     TextFilesRig rig;
@@ -136,11 +145,12 @@ TEST(TextFilesEnd, AnEmptyFileAndALoneCtrlZAreAtTheirEnd) {
 class EndlessSource final : public ByteSource {
  public:
   explicit EndlessSource(std::vector<std::size_t>& requests) : requests_(requests) {}
-  std::size_t read(std::span<std::uint8_t> buffer) override {
+  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
     requests_.push_back(buffer.size());
     std::fill(buffer.begin(), buffer.end(), 'A');
     return buffer.size();
   }
+  void waitForData() override { ADD_FAILURE() << "data that is always there is never waited for"; }
 
  private:
   std::vector<std::size_t>& requests_;
@@ -164,7 +174,7 @@ TEST(TextFilesCharacters, ReadAFileOfAnySizeThroughOneBufferOf512Bytes) {
   EXPECT_TRUE(fileSystem.requests.empty()) << "nothing is read before it is asked for";
 
   EXPECT_EQ(files.readCharacters(1, 1), "A");
-  EXPECT_EQ(fileSystem.requests.size(), 1u);
+  EXPECT_EQ(fileSystem.requests.size(), ENCODING_SAMPLE_BYTES / 512u) << "the first 4 KiB tell the encoding";
   constexpr int CHARACTERS = 100'000;
   for (int i = 1; i < CHARACTERS; ++i) files.readCharacters(1, 1);
   EXPECT_EQ(fileSystem.requests.size(), (CHARACTERS + 511) / 512u);
@@ -179,6 +189,91 @@ TEST(TextFilesCharacters, AFailingReadEndsTheProgramAfterTheBytesBeforeIt) {
   rig.files.openTextFile("F", 1);
   EXPECT_EQ(rig.files.readCharacters(600, 1), std::string(600, 'x'));
   EXPECT_EQ(fatalMessageOf([&] { rig.files.readCharacters(1, 1); }), "Device I/O error");
+}
+
+TEST(TextFilesNumbers, AnItemWithoutEndIsOverflowAfterReadingNoMoreThanItsLimit) {
+  SimClock clock;
+  SimKeyInput keys{clock};
+  Keyboard keyboard{keys, clock};
+  EndlessFileSystem fileSystem;
+  TextFiles files{fileSystem, keyboard};
+  files.openTextFile("/dev/zero", 1);
+  EXPECT_EQ(fatalMessageOf([&] { files.readNumberItem(1); }), "Overflow");
+  EXPECT_LE(fileSystem.requests.size(), (TEXT_SIZE_LIMIT + 1) / 512 + 1 + ENCODING_SAMPLE_BYTES / 512);
+}
+
+// Text files as a present-day editor writes them, read character by character to their end.
+TEST(TextFilesEncoding, Utf8IsReadAsCodePage437AndCodePage437StaysAsItIs) {
+  const std::string BOM = "\xEF\xBB\xBF";
+  std::string manyUmlauts;  // sequences that straddle every refill of the buffer
+  std::string manyUmlautsRead;
+  for (int i = 0; i < 3000; ++i) {
+    manyUmlauts += "a\xC3\xA4";
+    manyUmlautsRead += "a\x84";
+  }
+  struct Case {
+    const char* what;
+    std::string contents;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"UTF-8",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e\r\n",
+       "Gr\x81\xE1"
+       "e\r\n"},
+      {"UTF-8 with a byte order mark",
+       BOM + "Gr\xC3\xBC\xC3\x9F"
+             "e",
+       "Gr\x81\xE1"
+       "e"},
+      {"a byte order mark before ASCII", BOM + "PARIS", "PARIS"},
+      {"a byte order mark alone", BOM, ""},
+      {"characters code page 437 lacks", "\xE2\x82\xAC\xC5\xBC.", "\\\\."},
+      {"a malformed sequence after the mark", BOM + "\x84x", "\\x"},
+      {"Ctrl-Z ends UTF-8 text", "\xC3\xA4\x1a\xC3\xA4", "\x84"},
+      {"code page 437 umlauts and box drawing", "K\x84se \xC4\xC4\xB3", "K\x84se \xC4\xC4\xB3"},
+      {"a sequence at the edge of the first 4 KiB",
+       "\xC3\xA4" + std::string(ENCODING_SAMPLE_BYTES - 3, 'a') + "\xC3\xA4z",
+       "\x84" + std::string(ENCODING_SAMPLE_BYTES - 3, 'a') + "\x84z"},
+      {"many sequences across refills", manyUmlauts, manyUmlautsRead},
+  };
+  for (const Case& c : cases) {
+    TextFilesRig rig;
+    rig.open(c.contents);
+    std::string read;
+    while (!rig.files.atEndOfFile(1)) read += rig.files.readCharacters(1, 1);
+    EXPECT_EQ(read, c.read) << c.what;
+  }
+}
+
+TEST(TextFilesEncoding, ASendFileLineInUtf8ReadsAsCodePage437) {
+  TextFilesRig rig;
+  rig.open("CQ DE K\xC3\xB6ln\r\n73\r\n");
+  EXPECT_EQ(rig.files.readTextLine(1), "CQ DE K\x94ln");
+  EXPECT_EQ(rig.files.readTextLine(1), "73");
+}
+
+// A pipe whose writer is slow: reading waits for its bytes in virtual time, and the
+// keyboard stays alive meanwhile.
+TEST(TextFilesPipe, WaitsForBytesAndKeepsKeysTypedMeanwhile) {
+  TextFilesRig rig;
+  rig.fileSystem.addPipe("P", {{3 * 1'000'000'000LL, "ab"}}, true);
+  rig.keys.typeAt(1'000'000'000LL, "x");
+  rig.files.openTextFile("P", 1);
+  EXPECT_EQ(rig.files.readCharacters(2, 1), "ab");
+  EXPECT_EQ(rig.clock.now(), 3 * 1'000'000'000LL);
+  EXPECT_TRUE(rig.files.atEndOfFile(1));
+  EXPECT_EQ(rig.keyboard.takeKey(), "x") << "a key typed while the file was waited for";
+}
+
+TEST(TextFilesPipe, CtrlBreakEndsAWaitForAPipeThatNeverWrites) {
+  TextFilesRig rig;
+  rig.fileSystem.addPipe("P", {}, false);
+  rig.keys.pressAt(2'000'000'000LL, KeyPress::breakKey());
+  rig.files.openTextFile("P", 1);
+  EXPECT_THROW(rig.files.readNumberItem(1), BreakRequested);
+  EXPECT_EQ(rig.clock.now(), 2'000'000'000LL);
 }
 
 TEST(TextFilesOpen, ReportsWhyAFileCannotBeOpened) {

@@ -136,46 +136,97 @@ TEST_F(HandKey, HeldKeyFallsSilentAfter200UnitsUntilClosedAgain) {
                      }));
 }
 
-TEST_F(HandKey, KeyDownWhileTheToneSoundsWaitsForItsEnd) {
-  // The key-up and the next key-down fall between two reads: one change, to on.
+TEST_F(HandKey, KeyDownReportWhileTheToneSoundsLetsItGoOnWithoutWaiting) {
+  // The key-up and the next key-down fall between two reads: one change, to on. The key
+  // is down again, so its tone goes on; the loop does not wait for the tone's end.
   rig.keyLine.keyDownAt(1 * SECOND);
   rig.keyLine.keyUpAt(3 * SECOND);
   rig.keyLine.keyDownAt(3 * SECOND);
-  rig.keyLine.keyUpAt(15 * SECOND);
+  rig.keyLine.keyUpAt(5 * SECOND);
+  rig.keyLine.keyDownAt(6 * SECOND);
+  rig.keyLine.keyUpAt(6 * SECOND + 200 * MS);
   enterHandKey(rig);
-  leaveAt(rig, 16 * SECOND);
+  leaveAt(rig, 7 * SECOND);
   runToTheEnd();
-  const FastTicks firstEnd = tickAfter(1 * SECOND) + KEY_TONE_TICKS;
-  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{
-                         {750, tickAfter(1 * SECOND), KEY_TONE_TICKS},
-                         {750, firstEnd, tickAfter(15 * SECOND) - firstEnd},
-                     }))
-      << "the second tone follows the first without a gap";
-  EXPECT_EQ(rig.keyLine.changeReadTimes(), (std::vector<Nanos>{1 * SECOND, 3 * SECOND, 15 * SECOND}));
+  EXPECT_EQ(tones(),
+            (std::vector<ScheduledTone>{
+                {750, tickAfter(1 * SECOND), tickAfter(5 * SECOND) - tickAfter(1 * SECOND)},
+                {750, tickAfter(6 * SECOND), tickAfter(6 * SECOND + 200 * MS) - tickAfter(6 * SECOND)},
+            }));
+  EXPECT_EQ(rig.keyLine.changeReadTimes(),
+            (std::vector<Nanos>{1 * SECOND, 3 * SECOND, 5 * SECOND, 6 * SECOND, 6 * SECOND + 200 * MS}))
+      << "every change is read when it happens";
 }
 
-TEST_F(HandKey, EscDuringAWaitingRequestActsOnlyAfterIt) {
+TEST_F(HandKey, EscWithTheKeyHeldReturnsToTheMenuAtOnce) {
   rig.keyLine.keyDownAt(1 * SECOND);
   rig.keyLine.keyUpAt(3 * SECOND);
-  rig.keyLine.keyDownAt(3 * SECOND);
+  rig.keyLine.keyDownAt(3 * SECOND);  // merged: a key-down report while the tone sounds
   enterHandKey(rig);
   rig.keys.typeAt(6 * SECOND, ESC);
-  rig.keys.typeAt(13 * SECOND, "7\r");  // the menu drops keys typed before it asks
-  runToTheEnd();
-  // The first tone was not cut at 6 s: the loop was waiting in its request until the
-  // tone's last fast tick, and Esc then silenced the tone that had just been queued.
-  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{{750, tickAfter(1 * SECOND), KEY_TONE_TICKS}}));
-}
-
-TEST_F(HandKey, HandKeyScreenStaysWhileTheRequestWaits) {
-  rig.keyLine.keyDownAt(1 * SECOND);
-  rig.keyLine.keyUpAt(3 * SECOND);
-  rig.keyLine.keyDownAt(3 * SECOND);
-  enterHandKey(rig);
-  rig.keys.typeAt(6 * SECOND, ESC);
-  rig.clock.stopAt(12 * SECOND);
+  rig.clock.stopAt(6 * SECOND + 100 * MS);
   EXPECT_TRUE(rig.run().stopped);
-  EXPECT_EQ(rig.rows()[5], "CQ CQ DE TEST") << "not yet back at the menu";
+  EXPECT_EQ(rig.rows()[1], "  1  Random") << rig.rowsText(1, 25);
+  EXPECT_EQ(tones(), (std::vector<ScheduledTone>{
+                         {750, tickAfter(1 * SECOND), tickAfter(6 * SECOND) - tickAfter(1 * SECOND)}}))
+      << "the tone is cut at the Esc";
+}
+
+TEST_F(HandKey, OneTonePerPressWhateverTheContactsDo) {
+  constexpr Nanos US = MS / 1000;
+  constexpr Nanos PRESS = 1 * SECOND;
+  struct Edge {
+    Nanos time;
+    bool down;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Edge> edges;
+    std::vector<ScheduledTone> expected;
+  };
+  auto tone = [](Nanos from, Nanos to) {
+    return ScheduledTone{750, tickAfter(from), tickAfter(to) - tickAfter(from)};
+  };
+  const Nanos settle = KeyLineService::BOUNCE_SETTLE;
+  const Case cases[] = {
+      {"3 ms of bounce at the press",
+       {{PRESS, true},
+        {PRESS + 300 * US, false},
+        {PRESS + 700 * US, true},
+        {PRESS + 1500 * US, false},
+        {PRESS + 3 * MS, true},
+        {PRESS + 300 * MS, false}},
+       {tone(PRESS, PRESS + 300 * MS)}},
+      {"bounce at the release",
+       {{PRESS, true}, {PRESS + 300 * MS, false}, {PRESS + 301 * MS, true}, {PRESS + 302 * MS, false}},
+       {tone(PRESS, PRESS + 300 * MS)}},
+      {"edges 30 us apart",
+       {{PRESS, true},
+        {PRESS + 30 * US, false},
+        {PRESS + 60 * US, true},
+        {PRESS + 90 * US, false},
+        {PRESS + 120 * US, true},
+        {PRESS + 300 * MS, false}},
+       {tone(PRESS, PRESS + 300 * MS)}},
+      {"a press shorter than the settling time sounds for that time",
+       {{PRESS, true}, {PRESS + 4 * MS, false}},
+       {tone(PRESS, PRESS + settle)}},
+      {"two presses",
+       {{PRESS, true}, {PRESS + 60 * MS, false}, {PRESS + 120 * MS, true}, {PRESS + 180 * MS, false}},
+       {tone(PRESS, PRESS + 60 * MS), tone(PRESS + 120 * MS, PRESS + 180 * MS)}},
+      {"released and closed again between two reads after the tone ran out",
+       {{PRESS, true}, {14 * SECOND, false}, {14 * SECOND, true}, {20 * SECOND, false}},
+       {{750, tickAfter(PRESS), KEY_TONE_TICKS}, tone(14 * SECOND, 20 * SECOND)}},
+  };
+  for (const Case& c : cases) {
+    SimRig rig;
+    rig.files.addFile("SEND1.TXT", "");
+    enterHandKey(rig);
+    for (const Edge& e : c.edges) e.down ? rig.keyLine.keyDownAt(e.time) : rig.keyLine.keyUpAt(e.time);
+    leaveAt(rig, 21 * SECOND);
+    EXPECT_EQ(rig.run().exitStatus, 0) << c.name;
+    EXPECT_EQ(rig.audio.audibleTones(), c.expected) << c.name;
+  }
 }
 
 TEST_F(HandKey, PressAndReleaseBetweenTwoReadsEndingOpenIsNoTone) {
@@ -333,6 +384,115 @@ TEST_F(HandKey, PortProblemsAreOneLineAndTheLoopStillRuns) {
       EXPECT_EQ(rig.audio.audibleTones().size(), c.tonesHeard) << c.name;
     }
   }
+}
+
+// Paddles and the decoder. At 15 wpm with the standard weights a dit sounds 46 fast
+// ticks, a dah 141, the element gap 46 (1.416667 and 4.25 units through the tone
+// service's rule), so a dit takes 158 ms with its gap and a dah 321 ms.
+constexpr FastTicks DIT_TICKS = 46;
+constexpr FastTicks DAH_TICKS = 141;
+constexpr FastTicks ELEMENT_GAP_TICKS = 46;
+
+// "CQ" on the paddles from `start`, as a hand keys it: for C the dah paddle, the dit
+// paddle squeezed in, the dah let go in the second dah and the dit in the last dit; for
+// Q the dah paddle held, the dit paddle pressed in the second dah and let go in the dit,
+// the dah let go in the last dah. Both modes read it alike.
+void paddleCq(SimKeyLine& line, Nanos start, bool swapped) {
+  const KeyContact dit = swapped ? KeyContact::Dsr : KeyContact::Cts;
+  const KeyContact dah = swapped ? KeyContact::Cts : KeyContact::Dsr;
+  line.keyDownAt(start, dah);
+  line.keyDownAt(start + 50 * MS, dit);
+  line.keyUpAt(start + 600 * MS, dah);
+  line.keyUpAt(start + 850 * MS, dit);
+  line.keyDownAt(start + 1100 * MS, dah);
+  line.keyDownAt(start + 1500 * MS, dit);
+  line.keyUpAt(start + 1800 * MS, dit);
+  line.keyUpAt(start + 2000 * MS, dah);
+}
+
+// The marks as dits and dahs, a blank where a gap is longer than an element gap.
+std::string elementsOf(const std::vector<ScheduledTone>& marks) {
+  std::string elements;
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    if (i > 0 && marks[i].startTick != marks[i - 1].endTick() + ELEMENT_GAP_TICKS) elements += ' ';
+    elements += marks[i].lengthTicks == DIT_TICKS ? "." : marks[i].lengthTicks == DAH_TICKS ? "-" : "?";
+  }
+  return elements;
+}
+
+TEST_F(HandKey, PaddlesKeyCqAtTheSendersElementLengthsAndTheDecoderReadsIt) {
+  struct Case {
+    KeyerMode keyer;
+    bool swapped;
+    bool decode;
+  };
+  for (const Case c : {Case{KeyerMode::IambicA, false, true}, Case{KeyerMode::IambicB, false, true},
+                       Case{KeyerMode::IambicB, true, true}, Case{KeyerMode::IambicA, false, false}}) {
+    const std::string name = std::string(c.keyer == KeyerMode::IambicA ? "mode A" : "mode B") +
+                             (c.swapped ? ", swapped" : "") + (c.decode ? "" : ", no decoding");
+    SimRig rig;
+    rig.files.addFile("SEND1.TXT", "CQ\r\n");
+    rig.state.handKey = {c.keyer, c.swapped, c.decode};
+    enterHandKey(rig);
+    paddleCq(rig.keyLine, 1 * SECOND, c.swapped);
+    leaveAt(rig, 5 * SECOND);
+    rig.clock.stopAt(4900 * MS);
+    EXPECT_TRUE(rig.run().stopped) << name;
+    const std::vector<ScheduledTone> marks = rig.audio.audibleTones();
+    EXPECT_EQ(elementsOf(marks), "-.-. --.-") << name;
+    EXPECT_EQ(marks.front().startTick, tickAfter(1 * SECOND)) << name << ": the first dah starts at once";
+    EXPECT_EQ(rig.rowsText(16, 25), std::string(c.decode ? "CQ" : "") + std::string(9, '\n')) << name;
+    EXPECT_EQ(rig.rows()[5], "CQ") << name << ": the listing stays";
+  }
+}
+
+TEST_F(HandKey, DecodedStraightKeyAtItsOwnSpeed) {
+  // 12 wpm, 100 ms units, against the header's 15 wpm.
+  rig.state.handKey.decode = true;
+  enterHandKey(rig);
+  Nanos time = 1 * SECOND;
+  for (const std::string code : {"-.-.", "--.-", "", "-.-"}) {
+    for (const char element : code) {
+      rig.keyLine.keyDownAt(time);
+      time += element == '.' ? 100 * MS : 300 * MS;
+      rig.keyLine.keyUpAt(time);
+      time += 100 * MS;
+    }
+    time += 200 * MS;
+  }
+  leaveAt(rig, time + 1 * SECOND);
+  rig.clock.stopAt(time + 900 * MS);
+  EXPECT_TRUE(rig.run().stopped);
+  EXPECT_EQ(rig.rows()[15], "CQ K");
+  EXPECT_EQ(tones().size(), 11u) << "every mark sounds as without decoding";
+}
+
+TEST_F(HandKey, KeyerSpeedFollowsTheCharacterSpeedLive) {
+  // F6 to 16 wpm: a dit of 1.328125 units, 43 fast ticks, and its gap as long.
+  rig.state.handKey.keyer = KeyerMode::IambicB;
+  enterHandKey(rig);
+  rig.keyLine.keyDownAt(1 * SECOND);
+  rig.keys.pressAt(1500 * MS, KeyPress::function(6));
+  rig.keyLine.keyUpAt(2 * SECOND);
+  rig.clock.stopAt(2500 * MS);
+  EXPECT_TRUE(rig.run().stopped);
+  const std::vector<ScheduledTone> marks = tones();
+  ASSERT_GE(marks.size(), 4u);
+  EXPECT_EQ(marks.front().lengthTicks, DIT_TICKS);
+  EXPECT_EQ(marks[1].startTick, marks[0].endTick() + ELEMENT_GAP_TICKS);
+  EXPECT_EQ(marks.back().lengthTicks, 43);
+  EXPECT_EQ(marks.back().startTick, marks[marks.size() - 2].endTick() + 43);
+  EXPECT_EQ(rig.rows()[0].substr(54), " cwpm: 16");
+}
+
+TEST_F(HandKey, AStraightKeyIgnoresTheDahContact) {
+  rig.state.handKey.decode = true;
+  rig.keyLine.keyDownAt(1 * SECOND, KeyContact::Dsr);
+  rig.keyLine.keyUpAt(2 * SECOND, KeyContact::Dsr);
+  enterHandKey(rig);
+  leaveAt(rig, 3 * SECOND);
+  runToTheEnd();
+  EXPECT_TRUE(tones().empty());
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 namespace tonwick::testing {
 
-SimRig::SimRig() : platform(Devices{&display, &keys, &clock, &audio, &files, &keyLine}) {
+SimRig::SimRig()
+    : platform(Devices{&display, &keys, &clock, &audio, &files, &keyLine, &writtenFiles, &calendar}) {
   files.addFile("TW-ELE.DTA", std::string(STANDARD_WEIGHTS));
   // A run that nothing ends (no Esc scripted) stops here instead of sending for ever.
   clock.stopAt(DEFAULT_STOP_TIME);

@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/program_loop.h"
 #include "platform/platform.h"
 #include "platform/sim/sim_audio_output.h"
 #include "platform/sim/sim_clock.h"
+#include "platform/sim/sim_file_appender.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
 #include "platform/sim/sim_key_line.h"
+#include "setup/program_loop.h"
 #include "setup/program_state.h"
 
 namespace tonwick::testing {
@@ -30,8 +31,10 @@ class SimRig {
   SimKeyInput keys{clock};
   SimDisplay display;
   SimAudioOutput audio{clock};
-  SimFileSystem files;
+  SimFileSystem files{clock};
   SimKeyLine keyLine{clock};
+  SimFileAppender writtenFiles;
+  SimCalendar calendar{clock, 2024, 3, 9};
   Platform platform;
   ProgramState state{platform};
 

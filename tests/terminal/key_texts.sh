@@ -15,9 +15,17 @@ KEYS=(
   Home "0,71" End "0,79" PPage "0,73" NPage "0,81" IC "0,82" DC "0,83"
   C-Left "0,115" C-Right "0,116" C-Home "0,119" C-End "0,117"
   Escape "27" Enter "13" BSpace "8" Tab "9" C-a "1" a "97" Z "90" Space "32"
+  # The keypad in application mode: Enter and the operators as such, the digits as the
+  # cursor block they are without Num Lock.
+  KPEnter "13" KP* "42" KP- "45" KP+ "43" KP/ "47" KP7 "0,71" KP8 "0,72" KP5 "0,76" KP0 "0,82"
+  # Alt with a key: the PC's extended codes.
+  M-a "0,30" M-z "0,44" M-1 "0,120" M-Up "0,152"
 )
 # Typed UTF-8 letters arrive as their code page 437 codes.
 LETTERS=(ä "132" é "130" Ö "153")
+# Characters the code page cannot show arrive as a backslash (92), a character without a
+# Morse sign.
+LETTERS+=(€ "92" ż "92" Ж "92" カ "92")
 
 # The probe's colour row: YB in yellow (VGA 14) on blue, K blinking black on light grey.
 # Yellow is bright yellow (93) with sixteen colours, bold brown (1, 33) with eight.
@@ -55,6 +63,12 @@ check_term() {
     wait_for_text "key $count: ${LETTERS[k + 1]}" 3 ||
       fail "$term: letter ${LETTERS[k]} should be the ${count}th key with text ${LETTERS[k + 1]}"
   done
+  # An escape sequence that means nothing is dropped whole: the next key is the next one.
+  tmux_cmd send-keys -t probe -H 1b 5b 39 39 78
+  tmux_cmd send-keys -t probe -H 1b 5b 3f 31 3b 32 63
+  tmux_cmd send-keys -t probe b
+  count=$((count + 1))
+  wait_for_text "key $count: 98" 3 || fail "$term: an unknown escape sequence was not dropped whole"
   # Nothing beyond the keys sent arrived (a sequence split into several keys would).
   sleep 0.3
   pane_text | grep -qF "key $((count + 1)):" && fail "$term: more key presses than keys sent"

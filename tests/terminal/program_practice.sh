@@ -9,8 +9,8 @@ find_tonwick "$1" "$2"
 start_tmux 80 25 screen-256color
 
 # The send window's first row, and the header row of the tone and speeds.
-send_row() { pane_text | sed -n 5p | sed 's/ *$//'; }
-header_row() { pane_text | sed -n 1p; }
+send_row() { pane_rows | sed -n 5p | sed 's/ *$//'; }
+header_row() { pane_rows | sed -n 1p; }
 
 run_tonwick
 start_with_defaults
@@ -60,8 +60,8 @@ echo "F9: paused for 2 s with nothing sent, a key goes on"
 
 # A copy typed meanwhile shows in the copy window (row 16) as it is typed.
 tmux_cmd send-keys -t probe -l 'cq de'
-for ((i = 0; i < 50; i++)); do pane_text | sed -n 16p | grep -qF 'cq de' && break; sleep 0.1; done
-pane_text | sed -n 16p | grep -qF 'cq de' || fail "the copy did not show in the copy window: $(pane_text | sed -n 16p)"
+for ((i = 0; i < 50; i++)); do pane_rows | sed -n 16p | grep -qF 'cq de' && break; sleep 0.1; done
+pane_rows | sed -n 16p | grep -qF 'cq de' || fail "the copy did not show in the copy window: $(pane_rows | sed -n 16p)"
 echo "copy: 'cq de' shown on row 16"
 
 # Shrunk below 80 x 25 a notice covers the run; grown back the screen is drawn again in
@@ -71,7 +71,7 @@ wait_for_text 'Terminal too small' || fail "no notice when shrunk to 70 x 20"
 tmux_cmd resize-window -t probe -x 80 -y 25
 wait_for_text 'freq:  740' || fail "the header was not drawn again at 80 x 25"
 pane_text | grep -qF 'Terminal too small' && fail "the notice stayed after growing back"
-pane_text | sed -n 16p | grep -qF 'cq de' || fail "the copy window lost its text in the resize"
+pane_rows | sed -n 16p | grep -qF 'cq de' || fail "the copy window lost its text in the resize"
 before=$(send_row)
 for ((i = 0; i < 50; i++)); do [[ "$(send_row)" != "$before" ]] && break; sleep 0.1; done
 [[ "$(send_row)" != "$before" ]] || fail "the run did not go on after the resize"

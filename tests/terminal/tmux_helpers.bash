@@ -69,6 +69,10 @@ CONF
 # Wrapped lines are joined, so a message longer than the pane is found whole.
 pane_text() { tmux_cmd capture-pane -p -J -t probe; }
 
+# The pane's rows as they stand, one line each: the program fills whole rows, which the
+# terminal may take for wrapped lines.
+pane_rows() { tmux_cmd capture-pane -p -t probe; }
+
 # wait_for_text TEXT [SECONDS]: until a line of the pane holds TEXT.
 wait_for_text() {
   local text=$1 tenths=$((${2:-5} * 10))

@@ -15,7 +15,6 @@ namespace tonwick {
 namespace {
 
 constexpr Nanos NANOS_PER_SECOND = 1'000'000'000;
-constexpr Nanos NANOS_PER_MILLISECOND = 1'000'000;
 constexpr long NANOS_PER_HUNDREDTH = 10'000'000;
 
 void makeNonBlockingAndCloseOnExec(int descriptor) {
@@ -57,9 +56,15 @@ TimeOfDay HostClock::timeOfDay() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(time.tv_nsec / NANOS_PER_HUNDREDTH)};
 }
 
-void HostClock::waitUntil(Nanos deadline) {
-  pollfd watched[2] = {{wakeReadDescriptor_, POLLIN, 0}, {inputDescriptor_, POLLIN, 0}};
-  const nfds_t count = inputUsable_ ? 2 : 1;
+void HostClock::waitUntil(Nanos deadline) { wait(deadline, -1); }
+
+void HostClock::waitUntilReadable(int descriptor, Nanos deadline) { wait(deadline, descriptor); }
+
+void HostClock::wait(Nanos deadline, int extraDescriptor) {
+  // A negative descriptor is ignored by poll(), so the extra slot can stay when unused.
+  pollfd watched[3] = {
+      {wakeReadDescriptor_, POLLIN, 0}, {extraDescriptor, POLLIN, 0}, {inputDescriptor_, POLLIN, 0}};
+  const nfds_t count = inputUsable_ ? 3 : 2;
   // To the nanosecond: poll()'s whole milliseconds would end a tone wait up to a
   // millisecond late. An interrupting signal (a resize, a termination request) ends the
   // wait early as well.
@@ -67,7 +72,7 @@ void HostClock::waitUntil(Nanos deadline) {
   const timespec timeout{static_cast<time_t>(sleep / NANOS_PER_SECOND),
                          static_cast<long>(sleep % NANOS_PER_SECOND)};
   if (ppoll(watched, count, &timeout, nullptr) > 0) {
-    if (count == 2 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) inputUsable_ = false;
+    if (count == 3 && (watched[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) inputUsable_ = false;
   }
   drainWakePipe();
 }

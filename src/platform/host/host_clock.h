@@ -20,10 +20,14 @@ class HostClock final : public Clock {
   Nanos now() override;
   TimeOfDay timeOfDay() override;
   void waitUntil(Nanos deadline) override;
+  // Waits as waitUntil does, and also ends when the descriptor has data or its end (a
+  // pipe whose writer is slow): reading a file never blocks the program.
+  void waitUntilReadable(int descriptor, Nanos deadline);
   // Thread-safe and async-signal-safe: signal handlers and the audio thread call it.
   void wake() override;
 
  private:
+  void wait(Nanos deadline, int extraDescriptor);
   void drainWakePipe();
 
   int inputDescriptor_;

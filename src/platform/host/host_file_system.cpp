@@ -2,35 +2,53 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
+#include "platform/code_page_437.h"
 #include "platform/fatal_error.h"
 
 namespace tonwick {
 namespace {
 
-// Owns one open descriptor; reads retry when a signal interrupts them.
+constexpr Nanos LONGEST_DATA_WAIT = 1'000'000'000;
+
+// Owns one open descriptor, opened without blocking. A regular file always has its data;
+// anything else (a named pipe, a terminal) is asked first whether data or its end has
+// come, because a pipe whose writer has not yet opened it reads as ended.
 class HostFile final : public ByteSource {
  public:
-  explicit HostFile(int fd) : fd_(fd) {}
+  HostFile(int fd, bool regular, HostClock& clock) : fd_(fd), regular_(regular), clock_(clock) {}
   ~HostFile() override { ::close(fd_); }
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 
-  std::size_t read(std::span<std::uint8_t> buffer) override {
+  std::optional<std::size_t> read(std::span<std::uint8_t> buffer) override {
+    if (!regular_ && !readable()) return std::nullopt;
     for (;;) {
       const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
       if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
       if (errno != EINTR) raiseFatal("Device I/O error");
     }
   }
 
+  void waitForData() override { clock_.waitUntilReadable(fd_, clock_.now() + LONGEST_DATA_WAIT); }
+
  private:
+  bool readable() const {
+    pollfd watched{fd_, POLLIN, 0};
+    return ::poll(&watched, 1, 0) > 0;
+  }
+
   int fd_;
+  bool regular_;
+  HostClock& clock_;
 };
 
 bool isDirectory(const std::string& path) {
@@ -62,13 +80,18 @@ FileOpenError openError(int error, const std::string& name) {
   }
 }
 
-std::variant<std::unique_ptr<ByteSource>, FileOpenError> openExactly(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+std::variant<std::unique_ptr<ByteSource>, FileOpenError> openExactly(const std::string& name,
+                                                                     HostClock& clock) {
+  // O_NONBLOCK: opening a named pipe would otherwise wait for its writer, past every key.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return openError(errno, name);
-  auto file = std::make_unique<HostFile>(fd);
-  // Linux opens a directory for reading without complaint; only its reads fail.
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return FileOpenError::AccessError;
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return FileOpenError::AccessError;
+  }
+  auto file = std::make_unique<HostFile>(fd, S_ISREG(info.st_mode), clock);
+  // Linux opens a directory for reading without complaint; only its reads fail.
   if (S_ISDIR(info.st_mode)) return FileOpenError::AccessError;
   return file;
 }
@@ -82,10 +105,10 @@ bool equalIgnoringCase(const char* a, const std::string& b) {
   return a[i] == '\0' && i == b.size();
 }
 
-// The entry of the current directory whose name matches without regard to (ASCII) case;
-// of several, the first in byte order, so the choice does not depend on directory order.
-std::optional<std::string> findIgnoringCase(const std::string& name) {
-  DIR* directory = ::opendir(".");
+// The path of the entry of `folder` whose name matches without regard to (ASCII) case; of
+// several, the first in byte order, so the choice does not depend on directory order.
+std::optional<std::string> findIgnoringCase(const std::string& folder, const std::string& name) {
+  DIR* directory = ::opendir(folder.c_str());
   if (directory == nullptr) return std::nullopt;
   std::optional<std::string> found;
   while (const dirent* entry = ::readdir(directory)) {
@@ -93,20 +116,42 @@ std::optional<std::string> findIgnoringCase(const std::string& name) {
     if (!found || entry->d_name < *found) found = entry->d_name;
   }
   ::closedir(directory);
+  if (found && folder != ".") return folder + "/" + *found;
   return found;
+}
+
+bool isNotFound(const std::variant<std::unique_ptr<ByteSource>, FileOpenError>& opened) {
+  const auto* error = std::get_if<FileOpenError>(&opened);
+  return error != nullptr && *error == FileOpenError::NotFound;
+}
+
+// A plain name in one folder: as written first, then without regard to case.
+std::variant<std::unique_ptr<ByteSource>, FileOpenError> openPlainName(const std::string& folder,
+                                                                       const std::string& name,
+                                                                       HostClock& clock) {
+  auto opened = openExactly(folder == "." ? name : folder + "/" + name, clock);
+  if (!isNotFound(opened)) return opened;
+  if (const auto match = findIgnoringCase(folder, name)) return openExactly(*match, clock);
+  return opened;
 }
 
 }  // namespace
 
+HostFileSystem::HostFileSystem(HostClock& clock, std::optional<std::string> dataFolder)
+    : clock_(clock), dataFolder_(std::move(dataFolder)) {}
+
 std::variant<std::unique_ptr<ByteSource>, FileOpenError> HostFileSystem::openForReading(
-    const std::string& name) {
-  auto opened = openExactly(name);
-  const auto* error = std::get_if<FileOpenError>(&opened);
-  if (error == nullptr || *error != FileOpenError::NotFound || name.find('/') != std::string::npos) {
-    return opened;
-  }
-  if (const auto match = findIgnoringCase(name)) return openExactly(*match);
-  return opened;
+    const std::string& typedName) {
+  const std::string name = utf8OfCodePage437(typedName);
+  if (name.find('/') != std::string::npos) return openExactly(name, clock_);
+  auto opened = openPlainName(".", name, clock_);
+  // Only a file missing from the current folder is looked for in the data folder: one that
+  // is there but cannot be read is reported as it is, and a missing file stays "not found"
+  // when the data folder lacks it too.
+  if (!dataFolder_ || !isNotFound(opened)) return opened;
+  auto installed = openPlainName(*dataFolder_, name, clock_);
+  if (isNotFound(installed)) return opened;
+  return installed;
 }
 
 }  // namespace tonwick

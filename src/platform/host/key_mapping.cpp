@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/host/code_page_437.h"
+#include "platform/code_page_437.h"
 
 // After our own headers: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
 #define NCURSES_NOMACROS
@@ -12,8 +12,6 @@ namespace tonwick {
 namespace {
 
 static_assert(CTRL_LEFT_KEY_CODE > KEY_MAX + 1000, "our key codes must not meet curses' own");
-
-constexpr int FUNCTION_KEYS_PER_GROUP = 12;
 
 // curses numbers modified function keys in groups of twelve: plain, Shift, Ctrl,
 // Ctrl-Shift, Alt. The PC has no Ctrl-Shift codes; Ctrl stands for them.
@@ -50,23 +48,27 @@ std::uint8_t scanCodeOfFunctionKey(int n, Modifier modifier) {
   return static_cast<std::uint8_t>(scan::F11 + 2 * pair + (n - 11));
 }
 
-std::optional<KeyPress> functionKeyPress(int cursesNumber) {
-  const int group = (cursesNumber - 1) / FUNCTION_KEYS_PER_GROUP;
-  if (cursesNumber < 1 || group >= static_cast<int>(Modifier::Count)) return std::nullopt;
-  const int n = (cursesNumber - 1) % FUNCTION_KEYS_PER_GROUP + 1;
-  return KeyPress::extended(scanCodeOfFunctionKey(n, static_cast<Modifier>(group)), n <= 10 ? n : 0);
-}
-
 constexpr unsigned char CTRL_C = 3;
 constexpr unsigned char BACKSPACE_CODE = 8;
 constexpr unsigned char ENTER_CODE = 13;
 constexpr unsigned char DELETE_CODE = 127;
 constexpr std::uint8_t SHIFT_TAB_SCAN_CODE = 15;
 
+constexpr std::uint8_t KEYPAD_CENTRE_SCAN_CODE = 76;
+constexpr char32_t FIRST_C1_CONTROL = 0x80;
+constexpr char32_t LAST_C1_CONTROL = 0x9F;
+
 }  // namespace
 
+std::optional<KeyPress> keyPressOfFunctionKey(int cursesNumber) {
+  const int group = (cursesNumber - 1) / FUNCTION_KEYS_PER_GROUP;
+  if (cursesNumber < 1 || group >= static_cast<int>(Modifier::Count)) return std::nullopt;
+  const int n = (cursesNumber - 1) % FUNCTION_KEYS_PER_GROUP + 1;
+  return KeyPress::extended(scanCodeOfFunctionKey(n, static_cast<Modifier>(group)), n <= 10 ? n : 0);
+}
+
 std::optional<KeyPress> keyPressOfKeyCode(int keyCode) {
-  if (keyCode >= KEY_F0 && keyCode <= KEY_F(63)) return functionKeyPress(keyCode - KEY_F0);
+  if (keyCode >= KEY_F0 && keyCode <= KEY_F(63)) return keyPressOfFunctionKey(keyCode - KEY_F0);
   switch (keyCode) {
     case KEY_UP:
       return KeyPress::extended(scan::UP);
@@ -88,6 +90,9 @@ std::optional<KeyPress> keyPressOfKeyCode(int keyCode) {
     case KEY_NPAGE:
     case KEY_C3:
       return KeyPress::extended(scan::PAGE_DOWN);
+    case KEY_B2:
+    case KEY_BEG:
+      return KeyPress::extended(KEYPAD_CENTRE_SCAN_CODE);
     case KEY_IC:
       return KeyPress::extended(scan::INSERT);
     case KEY_DC:
@@ -117,22 +122,22 @@ std::optional<KeyPress> keyPressOfCharacter(char32_t character) {
   if (character == DELETE_CODE) return KeyPress::character(BACKSPACE_CODE);
   if (character < DELETE_CODE) return KeyPress::character(static_cast<unsigned char>(character));
   if (const auto code = codePage437OfUnicode(character)) return KeyPress::character(*code);
-  return std::nullopt;
+  if (character >= FIRST_C1_CONTROL && character <= LAST_C1_CONTROL) return std::nullopt;
+  return KeyPress::character(UNSHOWN_CHARACTER);
 }
 
 std::vector<KeySequence> xtermKeySequences() {
   // xterm's modifier parameter: 2 Shift, 5 Ctrl, 6 Ctrl-Shift, 3 Alt, in curses' group order.
   constexpr std::array<char, 4> MODIFIER_PARAMETERS = {'2', '5', '6', '3'};
-  // F1-F4 end in P-S after "1;m"; F5-F12 are "n;m~" with these n.
-  constexpr std::array<const char*, 8> TILDE_NUMBERS = {"15", "17", "18", "19", "20", "21", "23", "24"};
+  // F1-F4 end in P-S after "1;m"; F5-F12 are "n;m~".
 
   std::vector<KeySequence> sequences;
   for (std::size_t group = 0; group < MODIFIER_PARAMETERS.size(); ++group) {
     const std::string modifier(1, MODIFIER_PARAMETERS[group]);
     for (int n = 1; n <= FUNCTION_KEYS_PER_GROUP; ++n) {
-      const std::string sequence = n <= 4
-                                       ? "\033[1;" + modifier + static_cast<char>('P' + n - 1)
-                                       : std::string("\033[") + TILDE_NUMBERS[n - 5] + ";" + modifier + "~";
+      const std::string sequence =
+          n <= 4 ? "\033[1;" + modifier + static_cast<char>('P' + n - 1)
+                 : "\033[" + std::to_string(F5_TO_F12_TILDE_NUMBERS[n - 5]) + ";" + modifier + "~";
       const int cursesNumber = static_cast<int>(group + 1) * FUNCTION_KEYS_PER_GROUP + n;
       sequences.push_back({"", sequence, KEY_F(cursesNumber)});
     }

@@ -53,7 +53,8 @@ class SystemModemLineCalls final : public ModemLineCalls {
     return 0;
   }
   int waitForCtsChange(int descriptor) override {
-    return errnoOf(ioctl(descriptor, TIOCMIWAIT, static_cast<unsigned long>(TIOCM_CTS)));
+    // DSR as well: a paddle's dah contact.
+    return errnoOf(ioctl(descriptor, TIOCMIWAIT, static_cast<unsigned long>(TIOCM_CTS | TIOCM_DSR)));
   }
 #else
   // Hosts without these requests compare states and poll.
@@ -85,8 +86,11 @@ std::variant<std::unique_ptr<KeyLineDevice>, KeyLineOpenFailure> SerialKeyLine::
 
 SerialKeyLine::SerialKeyLine(int descriptor, ModemLineCalls& calls, Clock& clock, std::string advice)
     : descriptor_(descriptor), calls_(calls), clock_(clock), advice_(std::move(advice)) {
-  // The count is taken before RTS goes up, so that a key already closed counts as a change.
-  countsTransitions_ = calls_.getCtsTransitions(descriptor_, lastTransitions_) == 0;
+  long transitions = 0;
+  countsTransitions_ = calls_.getCtsTransitions(descriptor_, transitions) == 0;
+  int bits = 0;
+  const bool ctsOn = calls_.getModemBits(descriptor_, bits) == 0 && (bits & TIOCM_CTS) != 0;
+  changes_.emplace(countsTransitions_ ? std::optional<long>(transitions) : std::nullopt, ctsOn);
   installStopSignalHandler();
   watcher_ = std::thread([this] { watchForChanges(); });
 }
@@ -104,22 +108,25 @@ void SerialKeyLine::raiseRts() {
 }
 
 KeyLineStatus SerialKeyLine::readStatus() {
-  // The counter first, then the state: a change between the two is then reported at the
-  // next read with the state of that moment, never lost.
-  bool transitionsMoved = false;
+  // The counter first, then the state: a transition between the two reads shows in the
+  // state ahead of the count, which the tracker takes as one change.
+  std::optional<long> transitions;
   if (countsTransitions_) {
-    long transitions = lastTransitions_;
-    if (calls_.getCtsTransitions(descriptor_, transitions) == 0) {
-      transitionsMoved = transitions != lastTransitions_;
-      lastTransitions_ = transitions;
-    }
+    long count = 0;
+    if (calls_.getCtsTransitions(descriptor_, count) == 0) transitions = count;
   }
   int bits = 0;
   const bool ctsOn = calls_.getModemBits(descriptor_, bits) == 0 && (bits & TIOCM_CTS) != 0;
-  const bool changed = transitionsMoved || ctsOn != lastCtsOn_ || (firstRead_ && ctsOn);
-  firstRead_ = false;
-  lastCtsOn_ = ctsOn;
-  return {changed, ctsOn};
+  // A paddle's dah contact: the keyer reads its state alone, so the state compared with
+  // the last read is all it needs; the first read reports a closed contact as a change.
+  const bool dsrOn = (bits & TIOCM_DSR) != 0;
+  const bool dsrChanged = lastDsrOn_ ? dsrOn != *lastDsrOn_ : dsrOn;
+  lastDsrOn_ = dsrOn;
+  // A count that fails this once leaves the state alone to tell.
+  KeyLineStatus status = changes_->update(clock_.now(), transitions, ctsOn);
+  status.dsrChanged = dsrChanged;
+  status.dsrOn = dsrOn;
+  return status;
 }
 
 void SerialKeyLine::watchForChanges() {
@@ -133,7 +140,11 @@ void SerialKeyLine::watchForChanges() {
     if (error == 0) {
       clock_.wake();
     } else if (error != EINTR) {
-      break;  // the driver cannot wait for changes: the 1 ms poll is all there is
+      // The driver cannot wait for changes: the 1 ms poll is all there is. A long wait
+      // begun while the helper was thought to work ends now and polls instead.
+      helperWorks_ = false;
+      clock_.wake();
+      break;
     }
   }
   watcherDone_ = true;
@@ -171,10 +182,15 @@ SerialKeyLines::SerialKeyLines(std::string port1Device, std::string port2Device,
 
 std::variant<std::unique_ptr<KeyLineDevice>, KeyLineOpenFailure> SerialKeyLines::openPort(int port) {
   const std::string& deviceName = port == 1 ? port1Device_ : port2Device_;
-  // No line settings are changed: only the modem lines are used.
+  std::string advice = usbLatencyAdvice(deviceName);
+  // No line settings are changed: only the modem lines are used. Opening a UART raises
+  // DTR and RTS; DTR goes down again with the very next request, so the pulse lasts only
+  // the rest of the open call. Avoiding it altogether would mean a baud rate of 0 in the
+  // port's settings, which stay with the port for every later user.
   const int descriptor = open(deviceName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return KeyLineOpenFailure{deviceName, std::strerror(errno)};
-  return SerialKeyLine::attach(descriptor, deviceName, calls_, clock_, usbLatencyAdvice(deviceName));
+  calls_.clearModemBits(descriptor, TIOCM_DTR);
+  return SerialKeyLine::attach(descriptor, deviceName, calls_, clock_, std::move(advice));
 }
 
 }  // namespace tonwick

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/cts_change_tracker.h"
 #include "platform/devices.h"
 #include "platform/key_line.h"
 
@@ -22,16 +24,17 @@ class ModemLineCalls {
   virtual int getModemBits(int descriptor, int& bits) = 0;
   // TIOCGICOUNT: how many CTS transitions the driver has counted.
   virtual int getCtsTransitions(int descriptor, long& transitions) = 0;
-  // TIOCMIWAIT: blocks until CTS changes; EINTR when a signal ends the wait.
+  // TIOCMIWAIT: blocks until CTS or DSR changes; EINTR when a signal ends the wait.
   virtual int waitForCtsChange(int descriptor) = 0;
 };
 
 ModemLineCalls& systemModemLineCalls();
 
 // One opened serial port as the hand key's line. CTS changes come from the driver's
-// transition counter where it keeps one, so a press and release between two reads is
-// still a change; otherwise from the state compared with the last read. Where the driver
-// can block until a change, a helper thread does so and wakes the clock at once.
+// transition counter together with the state where it keeps one, so a press and release
+// between two reads is still a change; otherwise from the state compared with the last
+// read (CtsChangeTracker). DSR, a paddle's second contact, is read from its state. Where
+// the driver can block until a change, a helper thread does so and wakes the clock at once.
 class SerialKeyLine final : public KeyLineDevice {
  public:
   // Takes over an open descriptor. Fails, closing it, when the device has no modem lines.
@@ -42,6 +45,8 @@ class SerialKeyLine final : public KeyLineDevice {
   void raiseRts() override;
   KeyLineStatus readStatus() override;
   std::string advice() const override { return advice_; }
+  // True until the driver refuses the helper thread's wait for changes.
+  bool wakesOnChange() const override { return helperWorks_; }
 
   // Whether the driver counts CTS transitions (else states are compared).
   bool countsTransitions() const { return countsTransitions_; }
@@ -56,11 +61,10 @@ class SerialKeyLine final : public KeyLineDevice {
   Clock& clock_;
   std::string advice_;
   bool countsTransitions_ = false;
-  long lastTransitions_ = 0;
-  bool lastCtsOn_ = false;
-  // The first read after opening reports a closed key as a change: CTS rose when RTS did.
-  bool firstRead_ = true;
+  std::optional<CtsChangeTracker> changes_;
+  std::optional<bool> lastDsrOn_;  // none before the first read
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> helperWorks_{true};
   std::atomic<bool> watcherDone_{false};
   std::thread watcher_;
 };

@@ -1,21 +1,25 @@
 #include "platform/host/terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "platform/fatal_error.h"
-#include "platform/host/code_page_437.h"
+#include "platform/code_page_437.h"
 #include "platform/host/cursor_style.h"
+#include "platform/host/escape_sequence_reading.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/key_mapping.h"
+#include "platform/host/normal_screen.h"
 
 // After our own headers: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
 #define NCURSES_NOMACROS
@@ -59,12 +63,52 @@ std::string capability(const char* name) {
   return value;
 }
 
-// What the crash handler writes: leave the alternate screen, show the cursor, plain
-// attributes, cursor keys back to normal mode.
+// The cursor to the start of a row (counted from 0).
+std::string cursorToRow(int row) {
+  const std::string address = capability("cup");
+  if (address.empty()) return {};
+  return tiparm(address.c_str(), row, 0);
+}
+
+// What a handler writes when the program dies of a signal: the cursor shown, plain
+// attributes, cursor keys back to normal mode, and the shell's prompt put on the row below
+// the trainer's screen, which stays as it was.
 std::string restoreSequence() {
-  std::string sequence = capability("rmcup") + capability("cnorm") + capability("sgr0") + capability("rmkx");
-  if (sequence.empty()) sequence = "\033[?1049l\033[?25h\033[0m";
+  std::string sequence =
+      capability("cnorm") + capability("sgr0") + capability("rmkx") + cursorToRow(SCREEN_ROWS - 1) + "\r\n";
+  if (sequence == "\r\n") sequence = "\033[?25h\033[0m\033[25;1H\r\n";
   return sequence;
+}
+
+bool showsText(const Cell& cell) {
+  constexpr std::uint8_t NO_BREAK_SPACE = 255;
+  return cell.character != ' ' && cell.character != 0 && cell.character != NO_BREAK_SPACE;
+}
+
+// The row (from 0) below the last one that shows any text: where the shell continues.
+int rowBelowText(const ScreenModel& screen) {
+  for (int row = SCREEN_ROWS; row >= 1; --row) {
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+      if (showsText(screen.cell(row, column))) return row;
+    }
+  }
+  return 0;
+}
+
+// Whether the terminal's input reports a hang-up or an error: its reads then give end of
+// file or EIO for ever.
+bool inputHasGoneAway() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void writeToTerminal(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const auto written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (written <= 0) return;  // a terminal that has gone away takes nothing more
+    done += static_cast<std::size_t>(written);
+  }
 }
 
 // The glyphs of code page 437 need a UTF-8 character type. Only the character type is
@@ -79,6 +123,14 @@ ColourDepth colourDepthOfTerminal() {
   constexpr int SIXTEEN_COLOUR_PAIRS = 16 * 8;
   if (COLORS >= 16 && COLOR_PAIRS >= SIXTEEN_COLOUR_PAIRS) return ColourDepth::Sixteen;
   return ColourDepth::Eight;
+}
+
+// curses numbers the keys of a description's extended entries (Alt-Up as kUP3) as it loads
+// them: those are known by their names.
+CursesInput keyInput(int keyCode) {
+  if (keyCode <= KEY_MAX) return CursesInput::key(keyCode);
+  const char* name = keyname(keyCode);
+  return CursesInput::key(keyCode, name != nullptr ? name : "");
 }
 
 }  // namespace
@@ -145,6 +197,8 @@ void Terminal::startScreen() {
   curs_set(CURSOR_HIDDEN);
   cursorVisibility_ = CURSOR_HIDDEN;
   wrefresh(stdscr);
+  keepToNormalScreen();
+  wrefresh(stdscr);
 }
 
 void Terminal::teachKeySequences() {
@@ -162,9 +216,25 @@ void Terminal::teachKeySequences() {
 
 Terminal::~Terminal() {
   endwin();
+  handOverToShell();
   delscreen(screen_);
   // Then the signal handlers go, and last the caught error output is shown on the
   // restored screen (members are destroyed in reverse order).
+}
+
+void Terminal::handOverToShell() {
+  // The screen stays as the program left it; the shell goes on below its last text, with
+  // the coloured blank rows under that cleared, scrolling once when the text reaches the
+  // terminal's last row.
+  const int row = tooSmall_ || !lastScreen_ ? 0 : rowBelowText(*lastScreen_);
+  std::string sequence = capability("sgr0");
+  if (row < LINES) {
+    sequence += cursorToRow(row);
+  } else {
+    sequence += cursorToRow(LINES - 1) + std::string(static_cast<std::size_t>(row - LINES + 1), '\n');
+  }
+  sequence += capability("ed");
+  writeToTerminal(sequence);
 }
 
 void Terminal::present(const ScreenModel& screen) {
@@ -223,13 +293,22 @@ std::optional<KeyPress> Terminal::readKey() {
 
   // curses keeps bytes it has read in a buffer of its own, where the clock's poll() cannot
   // see them: take everything there is now.
-  wint_t input = 0;
-  for (int kind = wget_wch(stdscr, &input); kind != ERR; kind = wget_wch(stdscr, &input)) {
-    const auto press =
-        kind == KEY_CODE_YES ? keyPressOfKeyCode(static_cast<int>(input)) : keyPressOfCharacter(input);
-    if (kind == KEY_CODE_YES && input == KEY_RESIZE) handleResize();
-    if (press) pendingKeys_.push_back(*press);
+  // What curses passes on after an Esc belongs to the Esc, so the lot is read together.
+  std::vector<CursesInput> input;
+  wint_t item = 0;
+  for (int kind = wget_wch(stdscr, &item); kind != ERR; kind = wget_wch(stdscr, &item)) {
+    if (kind == KEY_CODE_YES && item == KEY_RESIZE) {
+      handleResize();
+    } else {
+      input.push_back(kind == KEY_CODE_YES ? keyInput(static_cast<int>(item))
+                                           : CursesInput::text(static_cast<char32_t>(item)));
+    }
   }
+  for (const KeyPress& press : keyPressesOfInput(input)) pendingKeys_.push_back(press);
+  // curses tells no end of file or read error from "no key yet". A terminal that has gone
+  // away without a SIGHUP reaching us (a program started in a session of its own, SIGHUP
+  // ignored) is a hang-up all the same.
+  if (inputHasGoneAway()) throw TerminationRequested(SIGHUP);
   if (pendingKeys_.empty()) return std::nullopt;
   KeyPress oldest = pendingKeys_.front();
   pendingKeys_.pop_front();

@@ -18,9 +18,10 @@ namespace tonwick {
 class HostClock;
 
 // The real screen and keyboard: the screen model drawn through ncursesw, keys read as PC
-// key texts. While alive the terminal is in raw mode on the alternate screen and standard
-// error is caught (see StderrCapture); the destructor, and the signal handlers for the
-// ways out that skip it, put the terminal back.
+// key texts. While alive the terminal is in raw mode and standard error is caught (see
+// StderrCapture); the destructor, and the signal handlers for the ways out that skip it,
+// put the terminal back. The screen is drawn on the terminal's normal screen and left
+// standing at the end, with the shell's prompt below it.
 class Terminal final : public Display, public KeyInput {
  public:
   // Takes over standard input and output. Throws std::runtime_error with a message for the
@@ -40,6 +41,7 @@ class Terminal final : public Display, public KeyInput {
 
  private:
   void startScreen();
+  void handOverToShell();
   void teachKeySequences();
   void drawModel(const ScreenModel& screen);
   void handleResize();

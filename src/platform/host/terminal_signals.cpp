@@ -33,8 +33,12 @@ char restoreSequence[RESTORE_SEQUENCE_CAPACITY];
 std::atomic<std::size_t> restoreSequenceLength{0};
 
 constexpr int NOTED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+// The other signals whose default action ends the program: they end it as SIGTERM does.
+// One that was ignored when the program started stays ignored, as its starter wanted.
+constexpr int ENDING_SIGNALS[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
-struct sigaction previousActions[std::size(NOTED_SIGNALS) + std::size(CRASH_SIGNALS)];
+struct sigaction
+    previousActions[std::size(NOTED_SIGNALS) + std::size(ENDING_SIGNALS) + std::size(CRASH_SIGNALS)];
 
 void wakeTheClock() {
   const int savedErrno = errno;
@@ -92,6 +96,11 @@ TerminalSignals::TerminalSignals(HostClock& clock, int terminalDescriptor) {
   // restarted, so a signal still ends a wait.
   for (const int signalNumber : NOTED_SIGNALS)
     install(signalNumber, noteSignal, SA_RESTART, previousActions[slot++]);
+  for (const int signalNumber : ENDING_SIGNALS) {
+    struct sigaction& previous = previousActions[slot++];
+    sigaction(signalNumber, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) install(signalNumber, noteSignal, SA_RESTART, previous);
+  }
   for (const int signalNumber : CRASH_SIGNALS) {
     install(signalNumber, restoreTerminalAndDie, SA_RESETHAND, previousActions[slot++]);
   }
@@ -100,6 +109,7 @@ TerminalSignals::TerminalSignals(HostClock& clock, int terminalDescriptor) {
 TerminalSignals::~TerminalSignals() {
   std::size_t slot = 0;
   for (const int signalNumber : NOTED_SIGNALS) sigaction(signalNumber, &previousActions[slot++], nullptr);
+  for (const int signalNumber : ENDING_SIGNALS) sigaction(signalNumber, &previousActions[slot++], nullptr);
   for (const int signalNumber : CRASH_SIGNALS) sigaction(signalNumber, &previousActions[slot++], nullptr);
   wakeClock.store(nullptr);
   active.store(false);

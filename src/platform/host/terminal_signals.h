@@ -10,6 +10,7 @@ class HostClock;
 // the clock, so the program sees it at its next key read:
 // - SIGINT (an outside `kill -INT`; the keyboard's Ctrl-C arrives as a key) is Ctrl-Break;
 // - SIGTERM and SIGHUP ask the program to end, unwinding so the terminal is restored;
+//   SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGPIPE too, unless they were ignored at start;
 // - SIGWINCH is a resize;
 // - SIGSEGV, SIGBUS, SIGFPE and SIGABRT put the terminal back by the async-signal-safe
 //   means left (the saved terminal modes and a reset sequence) and then die as they would
@@ -24,8 +25,8 @@ class TerminalSignals {
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
 
-  // The bytes a crash writes to standard output to show the cursor, leave the alternate
-  // screen and reset the attributes. Longer sequences are cut.
+  // The bytes a crash writes to standard output to show the cursor, reset the attributes
+  // and put the shell's prompt below the screen. Longer sequences are cut.
   void setRestoreSequence(std::string_view sequence);
 
   // The signal that asked the program to end, or 0.

@@ -11,6 +11,7 @@ class SimKeyLine::Device final : public KeyLineDevice {
   void raiseRts() override { line_.raiseRts(number_); }
   KeyLineStatus readStatus() override { return line_.readStatus(number_); }
   std::string advice() const override { return line_.ports_[static_cast<std::size_t>(number_)].advice; }
+  bool wakesOnChange() const override { return line_.wakesOnChange_; }
 
  private:
   SimKeyLine& line_;
@@ -36,14 +37,13 @@ std::optional<Nanos> SimKeyLine::nextEventAfter(Nanos now) const {
   return next->time;
 }
 
-void SimKeyLine::keyDownAt(Nanos time) {
-  if (!script_.empty() && time < script_.back().time) throw std::invalid_argument("key changes out of order");
-  script_.push_back({time, true});
-}
+void SimKeyLine::keyDownAt(Nanos time, KeyContact contact) { addChange(time, contact, true); }
 
-void SimKeyLine::keyUpAt(Nanos time) {
+void SimKeyLine::keyUpAt(Nanos time, KeyContact contact) { addChange(time, contact, false); }
+
+void SimKeyLine::addChange(Nanos time, KeyContact contact, bool down) {
   if (!script_.empty() && time < script_.back().time) throw std::invalid_argument("key changes out of order");
-  script_.push_back({time, false});
+  script_.push_back({time, contact, down});
 }
 
 void SimKeyLine::refusePort(int port, std::string reason) {
@@ -55,17 +55,20 @@ void SimKeyLine::setAdvice(int port, std::string advice) {
 }
 
 void SimKeyLine::catchUp(Port& port, int number) {
-  bool keyDown = port.applied > 0 && script_[port.applied - 1].down;
-  auto setCts = [&port](bool on) {
-    if (on != port.ctsOn) port.changed = true;
-    port.ctsOn = on;
+  auto follow = [&port, number, this] {
+    for (std::size_t c = 0; c < port.lines.size(); ++c) {
+      Line& line = port.lines[c];
+      const bool on = port.closed[c] && port.rtsOn && number == wiredPort_;
+      if (on != line.on) line.changed = true;
+      line.on = on;
+    }
   };
   while (port.applied < script_.size() && script_[port.applied].time <= clock_.now()) {
-    keyDown = script_[port.applied].down;
-    ++port.applied;
-    setCts(keyDown && port.rtsOn && number == wiredPort_);
+    const KeyChange& change = script_[port.applied++];
+    port.closed[static_cast<std::size_t>(change.contact)] = change.down;
+    follow();
   }
-  setCts(keyDown && port.rtsOn && number == wiredPort_);
+  follow();
 }
 
 void SimKeyLine::raiseRts(int number) {
@@ -80,9 +83,12 @@ KeyLineStatus SimKeyLine::readStatus(int number) {
   Port& port = ports_[static_cast<std::size_t>(number)];
   catchUp(port, number);
   ++port.statusReads;
-  const KeyLineStatus status{port.changed, port.ctsOn};
-  if (port.changed) changeReadTimes_.push_back(clock_.now());
-  port.changed = false;
+  Line& cts = port.lines[static_cast<std::size_t>(KeyContact::Cts)];
+  Line& dsr = port.lines[static_cast<std::size_t>(KeyContact::Dsr)];
+  const KeyLineStatus status{cts.changed, cts.on, dsr.changed, dsr.on};
+  if (status.changed()) changeReadTimes_.push_back(clock_.now());
+  cts.changed = false;
+  dsr.changed = false;
   return status;
 }
 

@@ -10,10 +10,16 @@
 
 namespace tonwick {
 
-// Serial ports with a hand key played by a script at virtual times. The key closes the
-// contact between RTS and CTS of the port it is wired to, so CTS is on while the key is
-// down and RTS is up. Each port keeps a change flag like a UART's modem status register:
-// set by every CTS transition, cleared by the status read that reports it.
+// The two contacts a key can close on a port: a straight key or a paddle's dit side
+// between RTS and CTS, a paddle's dah side between RTS and DSR.
+enum class KeyContact { Cts, Dsr };
+
+// Serial ports with a hand key played by a script at virtual times. A closed contact
+// joins RTS to CTS or DSR of the port the key is wired to, so the line is on while the
+// contact is closed and RTS is up. Each port keeps change flags like a UART's modem status
+// register: set by every transition of the line, cleared by the status read that reports it.
+// Virtual time ends a wait at a scripted change, so by default the ports say that they
+// wake the clock.
 class SimKeyLine final : public KeyLines, public SimEventSource {
  public:
   explicit SimKeyLine(SimClock& clock);
@@ -23,12 +29,15 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
 
   // The key goes down or up at a virtual time; changes must be scripted in time order.
   // Several at one time all fall between two reads.
-  void keyDownAt(Nanos time);
-  void keyUpAt(Nanos time);
+  void keyDownAt(Nanos time, KeyContact contact = KeyContact::Cts);
+  void keyUpAt(Nanos time, KeyContact contact = KeyContact::Cts);
   void wireToPort(int port) { wiredPort_ = port; }
   // Opening the port fails with this reason.
   void refusePort(int port, std::string reason);
   void setAdvice(int port, std::string advice);
+  // Whether the ports wake the clock at every change, as a serial port with a working
+  // helper thread does (the default); else the program must poll them.
+  void setWakesOnChange(bool wakes) { wakesOnChange_ = wakes; }
 
   // What the program did to the ports, for tests to check.
   const std::vector<int>& openedPorts() const { return openedPorts_; }
@@ -41,20 +50,27 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   class Device;
   struct KeyChange {
     Nanos time;
+    KeyContact contact;
     bool down;
+  };
+  // One input line of a port with its change flag.
+  struct Line {
+    bool on = false;
+    bool changed = false;
   };
   struct Port {
     bool rtsOn = false;
-    bool ctsOn = false;
-    bool changed = false;
-    std::size_t applied = 0;  // script entries this port has seen
+    std::array<Line, 2> lines{};   // by KeyContact
+    std::array<bool, 2> closed{};  // the contacts as the script has them so far
+    std::size_t applied = 0;       // script entries this port has seen
     int rtsRaises = 0;
     int statusReads = 0;
     std::string refusal;
     std::string advice;
   };
 
-  // Brings the port's CTS and change flag up to the present virtual time.
+  void addChange(Nanos time, KeyContact contact, bool down);
+  // Brings the port's lines and change flags up to the present virtual time.
   void catchUp(Port& port, int number);
   void raiseRts(int number);
   KeyLineStatus readStatus(int number);
@@ -63,6 +79,7 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   std::vector<KeyChange> script_;
   std::array<Port, 3> ports_{};  // index 1 and 2
   int wiredPort_ = 1;
+  bool wakesOnChange_ = true;
   std::vector<int> openedPorts_;
   std::vector<Nanos> changeReadTimes_;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tonwick {
 
@@ -13,5 +15,9 @@ char32_t unicodeOfCodePage437(std::uint8_t code);
 // when the code page has no such character. Control codes and the picture glyphs of 1-31
 // and 127 are never answered: a typed arrow must not become a control key.
 std::optional<std::uint8_t> codePage437OfUnicode(char32_t character);
+
+// A text of code page 437 codes written in UTF-8, each code as its glyph; codes below 128
+// stay as they are. File names typed into the program are opened by these names.
+std::string utf8OfCodePage437(std::string_view codes);
 
 }  // namespace tonwick

@@ -1,4 +1,4 @@
-#include "platform/host/code_page_437.h"
+#include "platform/code_page_437.h"
 
 #include <algorithm>
 #include <array>
@@ -60,6 +60,27 @@ std::optional<std::uint8_t> codePage437OfUnicode(char32_t character) {
   const auto code = static_cast<std::uint8_t>(found - UNICODE_OF_CODE.begin());
   if (code == DELETE_CODE) return std::nullopt;
   return code;
+}
+
+std::string utf8OfCodePage437(std::string_view codes) {
+  std::string text;
+  for (const char c : codes) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 128) {
+      text.push_back(c);
+      continue;
+    }
+    // Every glyph of the upper half lies below U+10000: two or three bytes.
+    const char32_t glyph = UNICODE_OF_CODE[code];
+    if (glyph < 0x800) {
+      text.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
+    } else {
+      text.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
+      text.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
+    }
+    text.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
+  }
+  return text;
 }
 
 }  // namespace tonwick

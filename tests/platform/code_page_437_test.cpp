@@ -1,4 +1,4 @@
-#include "platform/host/code_page_437.h"
+#include "platform/code_page_437.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

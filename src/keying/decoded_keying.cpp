@@ -1,0 +1,38 @@
+#include "keying/decoded_keying.h"
+
+#include <algorithm>
+
+#include "platform/tone_queue.h"
+#include "practice/screen_areas.h"
+#include "practice/send_window_excursion.h"
+
+namespace tonwick {
+
+Nanos soundedLength(float durationUnits) {
+  return startOfFastTick(convertDuration(durationUnits).lengthTicks);
+}
+
+DecodedKeying::DecodedKeying(ProgramState& state, bool followsSender)
+    : state_(state),
+      decoder_(state.symbols, soundedLength(state.plan.ditUnit), followsSender),
+      position_{COPY_WINDOW_TOP_ROW, 1} {}
+
+std::optional<Nanos> DecodedKeying::timeToNextText(Nanos now) const {
+  const std::optional<Nanos> next = decoder_.nextTextAt();
+  if (!next) return std::nullopt;
+  return std::max<Nanos>(*next - now, 0);
+}
+
+void DecodedKeying::show(Nanos now) {
+  const std::string text = decoder_.textBy(now);
+  if (text.empty()) return;
+  Console& console = state_.platform.console;
+  SendWindowExcursion excursion(state_.platform);
+  console.setTextWindow(COPY_WINDOW_TOP_ROW, COPY_WINDOW_BOTTOM_ROW);
+  console.restorePrintingPosition(position_);
+  console.printText(text);
+  position_ = console.printingPosition();
+  excursion.returnToSendWindow();
+}
+
+}  // namespace tonwick

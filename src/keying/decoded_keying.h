@@ -1,0 +1,31 @@
+#pragma once
+
+#include "keying/morse_decoder.h"
+#include "platform/screen_model.h"
+#include "setup/program_state.h"
+
+namespace tonwick {
+
+// The length of a duration in ToneUnits as the tone service sounds it.
+Nanos soundedLength(float durationUnits);
+
+// What the user keys during hand-key practice, decoded and shown in the copy window,
+// which that practice leaves empty otherwise. The text continues where it stopped.
+class DecodedKeying {
+ public:
+  // The unit starts as the dit unit of the header's character speed.
+  DecodedKeying(ProgramState& state, bool followsSender);
+
+  MorseDecoder& decoder() { return decoder_; }
+  // Prints the text completed by `now`, then returns to the send window as it was.
+  void show(Nanos now);
+  // How long from `now` until show() has more to print, if it will without a key-down.
+  std::optional<Nanos> timeToNextText(Nanos now) const;
+
+ private:
+  ProgramState& state_;
+  MorseDecoder decoder_;
+  PrintingPosition position_;
+};
+
+}  // namespace tonwick

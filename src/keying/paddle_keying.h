@@ -1,0 +1,14 @@
+#pragma once
+
+#include "keying/decoded_keying.h"
+#include "setup/program_state.h"
+
+namespace tonwick {
+
+// The oscillator with paddles on a port whose RTS is up: the keyer sounds dits and dahs
+// at the header's character speed with the element weights, as the sender would. The
+// decoding, when there is one, is shown as the elements are queued. Returns on Esc, with
+// the tone silenced.
+void paddleKeyingLoop(ProgramState& state, DecodedKeying* decoding);
+
+}  // namespace tonwick

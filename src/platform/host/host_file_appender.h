@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/devices.h"
+
+namespace tonwick {
+
+// Appends to a host file, created with mode 0644 (less the umask) when it is missing. The
+// program's text is code page 437; the file gets UTF-8, as every other text on the host.
+class HostFileAppender final : public FileAppender {
+ public:
+  std::string append(const std::string& name, std::string_view header, std::string_view text) override;
+};
+
+// The local date and time of the host.
+class HostCalendar final : public Calendar {
+ public:
+  LocalDateTime now() override;
+};
+
+}  // namespace tonwick

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace tonwick {
+
+// Whether practice runs are scored, and where they are logged. Both off unless the user
+// asks on the command line; then the runs of choices 1, 2, 4 and 5 are scored.
+struct RunScoringOptions {
+  bool showResult = false;  // the result screen after each run
+  std::string logPath;      // empty: no log
+
+  bool active() const { return showResult || !logPath.empty(); }
+};
+
+}  // namespace tonwick
