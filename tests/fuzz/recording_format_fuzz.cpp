@@ -3,7 +3,6 @@
 // refuses it with a reason that names the file; a format it picks takes the samples and
 // closes whole.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
