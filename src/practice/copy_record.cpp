@@ -1,4 +1,4 @@
-#include "practice/copy_record.h"
+#include "practice/copy_notes.h"
 
 #include "alphabet/text_lookup.h"
 #include "platform/key_press.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tonwick {
@@ -19,12 +19,5 @@ struct CopyRecord {
   float startTime = 0;
   float endTime = 0;
 };
-
-// A character shown in the send window (the display text of a sent sign).
-void noteSentCharacter(CopyRecord& record, std::string_view display, float time);
-
-// One key the copy window took, Esc excepted. A backspace takes back the key before it;
-// blanks, line ends and keys with extended codes copy no character.
-void noteCopyKey(CopyRecord& record, std::string_view key);
 
 }  // namespace tonwick

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/key_press.h"
-#include "practice/copy_record.h"
+#include "practice/copy_notes.h"
 #include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
 

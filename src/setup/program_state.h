@@ -1,20 +1,21 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "alphabet/symbol_table.h"
 #include "keying/hand_key_options.h"
 #include "platform/platform.h"
 #include "practice/copy_record.h"
 #include "practice/practice_state.h"
 #include "practice/run_scoring_options.h"
-#include "sender/player.h"
 #include "sender/timing_plan.h"
 #include "setup/element_weights.h"
 #include "setup/trainer_settings.h"
 
 namespace tonwick {
 
-// The program's state: its records, the platform it runs on, and the player that sends
-// with the records' current values.
+// The program's state: its records and the platform it runs on.
 struct ProgramState {
   explicit ProgramState(Platform& platform) : platform(platform) {}
 
@@ -28,7 +29,9 @@ struct ProgramState {
   RunScoringOptions scoring;
   CopyRecord copyRecord;   // the last run, while runs are scored
   std::string logFailure;  // why the run log could not be written; told after the end
-  Player player{platform.keyboard, platform.tone, settings, weights, symbols, plan};
+  // Run first thing for every character the player sends (the practice screen refreshes
+  // its elapsed time there).
+  std::function<void()> characterStarts;
 };
 
 }  // namespace tonwick
