@@ -2,7 +2,7 @@
 
 #include "keying/morse_decoder.h"
 #include "platform/screen_model.h"
-#include "setup/program_state.h"
+#include "records/program_state.h"
 
 namespace tonwick {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "practice/copy_record.h"
+#include "records/copy_record.h"
 
 namespace tonwick {
 

@@ -1,7 +1,7 @@
-#include "keying/manual_key_sending.h"
+#include "setup/manual_key_sending.h"
 
 #include "keying/key_oscillator.h"
-#include "keying/send_text_listing.h"
+#include "setup/send_text_listing.h"
 
 namespace tonwick {
 

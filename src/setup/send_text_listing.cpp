@@ -1,4 +1,4 @@
-#include "keying/send_text_listing.h"
+#include "setup/send_text_listing.h"
 
 #include "practice/practice_screen.h"
 #include "setup/prompts.h"

@@ -3,15 +3,15 @@
 #include <functional>
 #include <string>
 
-#include "alphabet/symbol_table.h"
-#include "keying/hand_key_options.h"
 #include "platform/platform.h"
-#include "practice/copy_record.h"
-#include "practice/practice_state.h"
-#include "practice/run_scoring_options.h"
-#include "sender/timing_plan.h"
-#include "setup/element_weights.h"
-#include "setup/trainer_settings.h"
+#include "records/copy_record.h"
+#include "records/element_weights.h"
+#include "records/hand_key_options.h"
+#include "records/practice_state.h"
+#include "records/run_scoring_options.h"
+#include "records/symbol_table.h"
+#include "records/timing_plan.h"
+#include "records/trainer_settings.h"
 
 namespace tonwick {
 
