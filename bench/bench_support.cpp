@@ -4,9 +4,6 @@
 
 #include <cstdio>
 
-#include "platform/host/portaudio_output.h"
-#include "platform/host/silent_audio_output.h"
-
 namespace tonwick::bench {
 
 double cpuSeconds(int who) {
@@ -24,21 +21,13 @@ long peakResidentKilobytes() {
   return usage.ru_maxrss;
 }
 
-BenchAudio openBenchAudio(Clock& clock, bool noSound, const std::string& deviceName) {
-  if (!noSound) {
-    try {
-      auto device = std::make_unique<PortAudioOutput>(clock, deviceName, 80);
-      BenchAudio audio;
-      audio.description =
-          "PortAudio, " + device->deviceName() + ", " + std::to_string(device->sampleRateHz()) + " Hz";
-      audio.reportedLatencyMs = device->outputLatencyMs();
-      audio.output = std::move(device);
-      return audio;
-    } catch (const AudioUnavailable& problem) {
-      std::printf("no sound device (%s): measuring the silent output\n", problem.what());
-    }
-  }
-  return BenchAudio{std::make_unique<SilentAudioOutput>(clock), "silent wall-clock output", 0};
+HostAudio openBenchAudio(Clock& clock, bool noSound, const std::string& deviceName) {
+  AudioOptions options;
+  options.noSound = noSound;
+  options.deviceName = deviceName;
+  HostAudio audio = openHostAudio(options, clock);
+  if (!audio.startNotice().empty()) std::printf("%s\n", audio.startNotice().c_str());
+  return audio;
 }
 
 }  // namespace tonwick::bench

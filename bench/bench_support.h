@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/devices.h"
+#include "platform/host/host_audio.h"
 
 namespace tonwick::bench {
 
@@ -17,15 +17,10 @@ double cpuSeconds(int who);
 double processCpuSeconds();
 long peakResidentKilobytes();
 
-struct BenchAudio {
-  std::unique_ptr<AudioOutput> output;
-  std::string description;       // what is measured, for the report
-  double reportedLatencyMs = 0;  // 0 for the silent output
-};
-
-// PortAudio on the named (or default) device, or the silent wall-clock output with
-// --no-sound or when no device can be used (said on standard output).
-BenchAudio openBenchAudio(Clock& clock, bool noSound, const std::string& deviceName);
+// The output the trainer would choose (PulseAudio, else ALSA, on the named or default
+// device), or the silent wall-clock output with --no-sound or when no device can be used
+// (said on standard output).
+HostAudio openBenchAudio(Clock& clock, bool noSound, const std::string& deviceName);
 
 class NoFiles final : public FileSystem {
  public:

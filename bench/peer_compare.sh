@@ -1,19 +1,22 @@
 #!/bin/bash
 # Measures tonwick and a peer trainer from Debian, cwcp (package cwcp), doing the same
 # work in the same run: both send PARIS at 20 wpm and 750 Hz into a private PulseAudio
-# null sink (tonwick through PortAudio and ALSA's pulse plugin, cwcp through its own
-# PulseAudio output), driven through tmux at 80 x 25. For each it reports the start-up
-# time (launch to the first screen), the CPU used while sending and while idle at its
-# menu (utime + stime from /proc), the peak resident memory (VmHWM) and the timing error
-# of the recorded sink (the largest error of a mark-to-mark period, in samples at 22050 Hz).
+# null sink (each through its own PulseAudio output), driven through tmux at 80 x 25, in
+# ROUNDS interleaved rounds (3 unless told otherwise). For each round it reports the
+# start-up time (launch to the first screen), the CPU used while sending and while idle
+# at its menu (time on a CPU of all its threads, from /proc/PID/task/*/schedstat), the
+# peak resident memory (VmHWM) and the timing error of the recorded sink (the largest
+# error of a mark-to-mark period, in samples at 22050 Hz); then the medians and tonwick's
+# figures as a share of cwcp's.
 #
-#   bench/peer_compare.sh <build-dir> [SECONDS]
+#   bench/peer_compare.sh <build-dir> [SECONDS] [ROUNDS]
 #
 # Pin it to cores of its own (taskset -c 2,3 ...) when other work runs on the machine.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:?usage: peer_compare.sh <build-dir> [SECONDS]}")
 seconds=${2:-20}
+rounds=${3:-3}
 source "$here/../tests/terminal/tmux_helpers.bash"
 source "$here/../tests/terminal/sound_helpers.bash"
 find_tonwick "$build/tonwick" "$here/../data"
@@ -21,17 +24,16 @@ find_sound_tools
 command -v cwcp >/dev/null || skip "cwcp is not installed (apt-get install cwcp)"
 start_pulse
 start_tmux 80 25 screen-256color
-TICKS_PER_SECOND=$(getconf CLK_TCK)
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Nanoseconds on a CPU of all the process's threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%d", ns}'; }
 peak_kib() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
 # cpu_percent PID SECONDS: the share of one core the process uses over the next SECONDS.
 cpu_percent() {
   local before after
-  before=$(cpu_ticks "$1")
+  before=$(cpu_ns "$1")
   sleep "$2"
-  after=$(cpu_ticks "$1")
-  awk -v t=$((after - before)) -v s="$2" -v hz="$TICKS_PER_SECOND" 'BEGIN {printf "%.2f", 100 * t / hz / s}'
+  after=$(cpu_ns "$1")
+  awk -v ns=$((after - before)) -v s="$2" 'BEGIN {printf "%.4f", 100 * ns / 1e9 / s}'
 }
 # launch COMMAND TEXT: runs the command in the pane; the milliseconds until TEXT shows.
 launch() {
@@ -50,42 +52,69 @@ period_error_samples() {
 }
 report() { printf '| %s | %s ms | %s %% | %s %% | %s KiB | %s samples |\n' "$@"; }
 
-echo "| trainer | start-up | CPU sending | CPU idle | peak memory | timing error |"
-echo "|---|---|---|---|---|---|"
-
 # tonwick: a file of PARIS words, the file run at 20 wpm; idle at the main menu.
 for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"
-startup=$(launch "'$TONWICK'" 'Cw speed adjust')
-pid=$(probe_pid)
-start_with_defaults
-idle=$(cpu_percent "$pid" 10)
-record_sink "$PULSE_DIR/tonwick.raw"
-file_run_at_20wpm PARISES.TXT
-wait_for_text 'freq:  750' || fail "tonwick did not start its run"
-sending=$(cpu_percent "$pid" "$seconds")
-stop_recording
-peak=$(peak_kib "$pid")
-tmux_cmd send-keys -t probe Escape
-answer 7 'Enter menu number (1-7) [ 4 ] ?'
-expect_exit 0
-# 20 wpm in tonwick's fast ticks: dit and element gap 34, dah 105, character gap 104,
-# word gap 245 (58.4, 180.2, 178.5 and 420.5 ms).
-error=$(period_error_samples "$PULSE_DIR/tonwick.raw" 58.4,180.2 58.4,178.5,420.5)
-report tonwick "$startup" "$sending" "$idle" "$peak" "$error"
+measure_tonwick() {
+  local startup pid idle sending peak error
+  startup=$(launch "'$TONWICK'" 'Cw speed adjust')
+  pid=$(probe_pid)
+  start_with_defaults
+  idle=$(cpu_percent "$pid" 10)
+  record_sink "$PULSE_DIR/tonwick.raw"
+  file_run_at_20wpm PARISES.TXT
+  wait_for_text 'freq:  750' || fail "tonwick did not start its run"
+  sending=$(cpu_percent "$pid" "$seconds")
+  stop_recording
+  peak=$(peak_kib "$pid")
+  tmux_cmd send-keys -t probe Escape
+  answer 7 'Enter menu number (1-7) [ 4 ] ?'
+  expect_exit 0
+  # 20 wpm in tonwick's fast ticks: dit and element gap 34, dah 105, character gap 104,
+  # word gap 245 (58.4, 180.2, 178.5 and 420.5 ms).
+  error=$(period_error_samples "$PULSE_DIR/tonwick.raw" 58.4,180.2 58.4,178.5,420.5)
+  echo "$startup $sending $idle $peak $error"
+}
 
 # cwcp: its PARIS calibration mode at 20 wpm, 750 Hz; idle at its mode menu.
-startup=$(launch "cwcp -s pulseaudio -w 20 -t 750" 'Letter Groups')
-pid=$(probe_pid)
-idle=$(cpu_percent "$pid" 10)
-record_sink "$PULSE_DIR/cwcp.raw"
-for ((i = 0; i < 6; i++)); do tmux_cmd send-keys -t probe Down; done
-tmux_cmd send-keys -t probe Enter
-sending=$(cpu_percent "$pid" "$seconds")
-stop_recording
-peak=$(peak_kib "$pid")
-tmux_cmd send-keys -t probe F12
-expect_exit 0
-# The PARIS standard at 20 wpm: a 60 ms dot, 180 ms dash, gaps of 1, 3 and 7 dots; its
-# calibration mode leaves 10 dots between one PARIS and the next (measured: 600 ms).
-error=$(period_error_samples "$PULSE_DIR/cwcp.raw" 60,180 60,180,420,600)
-report cwcp "$startup" "$sending" "$idle" "$peak" "$error"
+measure_cwcp() {
+  local startup pid idle sending peak error
+  startup=$(launch "cwcp -s pulseaudio -w 20 -t 750" 'Letter Groups')
+  pid=$(probe_pid)
+  idle=$(cpu_percent "$pid" 10)
+  record_sink "$PULSE_DIR/cwcp.raw"
+  for ((i = 0; i < 6; i++)); do tmux_cmd send-keys -t probe Down; done
+  tmux_cmd send-keys -t probe Enter
+  sending=$(cpu_percent "$pid" "$seconds")
+  stop_recording
+  peak=$(peak_kib "$pid")
+  tmux_cmd send-keys -t probe F12
+  expect_exit 0
+  # The PARIS standard at 20 wpm: a 60 ms dot, 180 ms dash, gaps of 1, 3 and 7 dots; its
+  # calibration mode leaves 10 dots between one PARIS and the next (measured: 600 ms).
+  error=$(period_error_samples "$PULSE_DIR/cwcp.raw" 60,180 60,180,420,600)
+  echo "$startup $sending $idle $peak $error"
+}
+
+# median COLUMN FILE: the median of one column of the rounds.
+median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+results=$(mktemp -d)
+at_exit "rm -rf '$results'"
+echo "| trainer | start-up | CPU sending | CPU idle | peak memory | timing error |"
+echo "|---|---|---|---|---|---|"
+for ((round = 1; round <= rounds; round++)); do
+  measure_tonwick >>"$results/tonwick"
+  report "tonwick, round $round" $(tail -1 "$results/tonwick")
+  measure_cwcp >>"$results/cwcp"
+  report "cwcp, round $round" $(tail -1 "$results/cwcp")
+done
+for trainer in tonwick cwcp; do
+  report "$trainer, median of $rounds" $(for c in 1 2 3 4 5; do median $c "$results/$trainer"; done)
+done
+echo
+echo "tonwick as a share of cwcp (medians):"
+for c in 1 2 3 4; do
+  name=$(echo "start-up,CPU sending,CPU idle,peak memory" | cut -d, -f$c)
+  awk -v n="$name" -v t="$(median $c "$results/tonwick")" -v p="$(median $c "$results/cwcp")" \
+    'BEGIN {printf "  %s: %.3fx\n", n, (p > 0 ? t / p : 0)}'
+done

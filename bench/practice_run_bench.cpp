@@ -1,12 +1,11 @@
 // CPU and peak memory of a whole random practice run on the host path: the wall clock,
-// the sound card through PortAudio (or the silent wall-clock output), the program's own
+// the sound output the trainer chooses (or the silent wall-clock output), the program's own
 // screen model, keyboard, tone service, player, pickers and copy window. Only the terminal
 // is left out (a display that shows nothing), so the bench runs without a tty. The run
 // lasts 5 minutes at 20 wpm unless told otherwise and ends with an Esc typed into the
 // copy window, as a user would.
 //
 //   practice_run_bench [--seconds N] [--wpm N] [--no-sound] [--audio-device NAME]
-
 
 #include <cstdio>
 #include <cstring>
@@ -72,9 +71,9 @@ int main(int argc, char** argv) {
   }
 
   SleepingClock clock;
-  const bench::BenchAudio bench = bench::openBenchAudio(clock, noSound, deviceName);
-  AudioOutput* audio = bench.output.get();
-  const std::string& output = bench.description;
+  HostAudio bench = bench::openBenchAudio(clock, noSound, deviceName);
+  AudioOutput* audio = &bench.output();
+  const std::string output = bench.description();
 
   EscAfter keys(clock, clock.now() + static_cast<Nanos>(runSeconds * 1e9));
   NoDisplay display;

@@ -45,11 +45,9 @@ int main(int argc, char** argv) {
   }
 
   SleepingClock clock;
-  const bench::BenchAudio bench = bench::openBenchAudio(clock, noSound, deviceName);
-  if (bench.reportedLatencyMs > 0)
-    std::printf("device: %s, reported output latency %.2f ms\n", bench.description.c_str(), bench.reportedLatencyMs);
-  AudioOutput* audio = bench.output.get();
-  const std::string& output = bench.description;
+  HostAudio bench = bench::openBenchAudio(clock, noSound, deviceName);
+  AudioOutput* audio = &bench.output();
+  const std::string output = bench.description();
 
   NoKeys keys;
   Keyboard keyboard(keys, clock);

@@ -31,6 +31,8 @@ constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_CANNOT_START = 1;
 constexpr int EXIT_LOG_NOT_WRITTEN = 1;
 constexpr int EXIT_CANNOT_WRITE = 1;
+// A run whose recording could not be completed.
+constexpr int EXIT_RECORDING_FAILED = 1;
 
 void writeLine(int descriptor, const std::string& text) {
   const std::string line = text + "\n";
@@ -83,29 +85,48 @@ int showProgress(const std::string& path) {
   return finishOutput();
 }
 
-int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
+int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock, tonwick::HostAudio& audio,
+                 std::string& logFailure) {
   using namespace tonwick;
-  HostClock clock(STDIN_FILENO);
-  // The sound libraries talk on standard error while they start (a machine without a
-  // device gets a hundred lines); keep that off the terminal and show it after the end.
-  StderrCapture startUpNoise;
-  std::string notice;
-  const std::unique_ptr<AudioOutput> audio = openHostAudio(
-      AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock,
-      notice);
-  if (!notice.empty()) writeLine(startUpNoise.originalDescriptor(), "tonwick: " + notice);
   HostFileSystem files(clock, installedDataFolder());
   SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
   HostFileAppender appender;
   HostCalendar calendar;
   Terminal terminal(clock);
   Platform platform(
-      Devices{&terminal, &terminal, &clock, audio.get(), &files, &keyLines, &appender, &calendar});
+      Devices{&terminal, &terminal, &clock, &audio.output(), &files, &keyLines, &appender, &calendar});
   ProgramState state(platform);
   state.handKey = options.handKey;
   state.scoring = RunScoringOptions{options.showScore, options.logPath};
   const int status = runProgram(state);
   logFailure = state.logFailure;
+  return status;
+}
+
+int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
+  using namespace tonwick;
+  HostClock clock(STDIN_FILENO);
+  // Whatever a library still writes to standard error is kept off the terminal while the
+  // program runs and shown after the end.
+  StderrCapture libraryOutput;
+  const int terminal = libraryOutput.originalDescriptor();
+  HostAudio audio = openHostAudio(
+      AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock);
+  // Said before the screen opens and, since the screen hides it, again after the end.
+  if (!audio.startNotice().empty()) writeLine(terminal, "tonwick: " + audio.startNotice());
+  const auto tellAfterTheEnd = [&] {
+    audio.finishRecording();
+    for (const std::string& notice : audio.endNotices()) writeLine(terminal, "tonwick: " + notice);
+  };
+  int status = 0;
+  try {
+    status = runOnDevices(options, clock, audio, logFailure);
+  } catch (...) {
+    tellAfterTheEnd();
+    throw;
+  }
+  tellAfterTheEnd();
+  if (audio.recordingFailed() && status == 0) status = EXIT_RECORDING_FAILED;
   return status;
 }
 

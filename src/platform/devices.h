@@ -73,9 +73,12 @@ class AudioOutput {
   virtual ~AudioOutput() = default;
   // Where the sound heard at this moment stands on the tone timeline.
   virtual Nanos timelineNow() = 0;
-  // The first fast tick the output can still render in time; a tone started from
-  // silence begins no earlier.
+  // The first fast tick the output can still render in time: a tone started from
+  // silence begins no earlier, and a tone that ends there or later can still be followed
+  // back to back, even when the request for the next one comes late.
   virtual FastTicks earliestStartTick() = 0;
+  // The first fast tick at which the output can still silence what it plays.
+  virtual FastTicks earliestCutTick() { return earliestStartTick(); }
   // Appends a tone; tones arrive in timeline order and back to back.
   virtual void play(const ScheduledTone& tone) = 0;
   // Silences everything from the given tick on, dropping tones that start later.

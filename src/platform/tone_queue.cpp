@@ -67,11 +67,14 @@ FastTicks ToneQueue::silentFromTick(FastTicks nowTick) const {
 }
 
 ScheduledTone ToneQueue::append(int frequencyHz, FastTicks lengthTicks, FastTicks nowTick,
-                                FastTicks startFromSilence) {
-  const bool sounding = !tones_.empty() && tones_.back().endTick() > nowTick;
-  const FastTicks start = sounding ? tones_.back().endTick() : startFromSilence;
+                                FastTicks earliestTick) {
+  // The timeline is absolute: a program thread that woke after the last tone's end was
+  // heard loses nothing as long as the output has not yet played that end out.
+  const bool joins = lastEndTick_ && *lastEndTick_ >= earliestTick;
+  const FastTicks start = joins ? *lastEndTick_ : std::max(nowTick + 1, earliestTick);
   const ScheduledTone tone{frequencyHz, start, lengthTicks};
   tones_.push_back(tone);
+  lastEndTick_ = tone.endTick();
   return tone;
 }
 
@@ -79,6 +82,7 @@ void ToneQueue::cutFrom(FastTicks tick) {
   while (!tones_.empty() && tones_.back().startTick >= tick) tones_.pop_back();
   if (!tones_.empty() && tones_.back().endTick() > tick)
     tones_.back().lengthTicks = tick - tones_.back().startTick;
+  if (lastEndTick_) lastEndTick_ = std::min(*lastEndTick_, tick);
 }
 
 }  // namespace tonwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 
 #include "platform/devices.h"
 #include "platform/fast_tick.h"
@@ -51,9 +52,10 @@ class ToneQueue {
   FastTicks silentFromTick(FastTicks nowTick) const;
   bool empty() const { return tones_.empty(); }
 
-  // Appends a tone back to back behind the last one, or, when nothing is queued, at
-  // startFromSilence (the caller passes at least the next fast tick).
-  ScheduledTone append(int frequencyHz, FastTicks lengthTicks, FastTicks nowTick, FastTicks startFromSilence);
+  // Appends a tone back to back behind the last one while the output can still place it
+  // there (the last one ends at or after earliestTick), even if that end has just been
+  // heard; otherwise from silence, at the next fast tick or earliestTick if later.
+  ScheduledTone append(int frequencyHz, FastTicks lengthTicks, FastTicks nowTick, FastTicks earliestTick);
   // Ends the sound at the tick: tones starting there or later are dropped, the one
   // sounding across it is shortened.
   void cutFrom(FastTicks tick);
@@ -62,6 +64,9 @@ class ToneQueue {
 
  private:
   std::deque<ScheduledTone> tones_;  // in timeline order, back to back or with gaps
+  // Where the last tone appended ends (or where a cut silenced it), kept after it has
+  // been forgotten.
+  std::optional<FastTicks> lastEndTick_;
 };
 
 }  // namespace tonwick

@@ -12,6 +12,22 @@ namespace {
 // Headroom below full scale, so a sound server's resampler never clips the sine.
 constexpr float FULL_VOLUME_PEAK = 0.8f;
 
+// sin(pi x) for x in [0, 2): the series on a quarter turn, exact to about 1e-7, far below
+// the step of a 24-bit sample. Cheaper than the maths library's sine, and it leaves that
+// library's large code and tables untouched, which keeps the resident memory down.
+double sineOfHalfTurns(double x) {
+  double sign = 1.0;
+  if (x >= 1.0) {
+    x -= 1.0;
+    sign = -1.0;
+  }
+  if (x > 0.5) x = 1.0 - x;
+  const double z = std::numbers::pi * x;
+  const double z2 = z * z;
+  return sign * z *
+         (1.0 - z2 / 6.0 * (1.0 - z2 / 20.0 * (1.0 - z2 / 42.0 * (1.0 - z2 / 72.0 * (1.0 - z2 / 110.0)))));
+}
+
 }  // namespace
 
 FastTicks firstFastTickFrom(std::int64_t sample, std::int64_t sampleRateHz) {
@@ -78,7 +94,7 @@ float ToneRenderer::envelope(std::int64_t offset, std::int64_t markLength) const
   if (fromEdge >= edge) return 1.0f;
   // Sampled at mid-sample so that no sample of a mark is exactly zero: a mark is exactly
   // as long as the run of samples it occupies.
-  const double s = std::sin(std::numbers::pi * (static_cast<double>(fromEdge) + 0.5) / (2.0 * edge));
+  const double s = sineOfHalfTurns((static_cast<double>(fromEdge) + 0.5) / (2.0 * static_cast<double>(edge)));
   return static_cast<float>(s * s);
 }
 
@@ -98,7 +114,7 @@ void ToneRenderer::render(std::int64_t firstSample, std::span<float> out) const 
     for (std::int64_t sample = from; sample < to; ++sample) {
       const std::int64_t offset = sample - span.markStartSample;
       const std::int64_t phase = (static_cast<std::int64_t>(span.frequencyHz) * (2 * offset + 1)) % period;
-      const double sine = std::sin(std::numbers::pi * static_cast<double>(phase) / sampleRateHz_);
+      const double sine = sineOfHalfTurns(static_cast<double>(phase) / sampleRateHz_);
       out[static_cast<std::size_t>(sample - firstSample)] =
           amplitude_ * envelope(offset, markLength) * static_cast<float>(sine);
     }

@@ -5,6 +5,17 @@
 namespace tonwick {
 namespace {
 
+// A host's sleep may end late by a thousandth of its length (the kernel's timer slack
+// grows with the timeout): a wait over a two-second gap would miss the fast tick it waits
+// for. A wait longer than this therefore wakes a little early and then waits the rest.
+constexpr Nanos LONG_WAIT = 150'000'000;
+constexpr Nanos OVERSHOOT_DIVISOR = 500;
+constexpr Nanos OVERSHOOT_MARGIN = 1'000'000;
+
+Nanos firstSleep(Nanos span) {
+  return span > LONG_WAIT ? span - span / OVERSHOOT_DIVISOR - OVERSHOOT_MARGIN : span;
+}
+
 // Waits, capturing keys only, until the tone heard reaches the tick that targetTick
 // names. The target is asked afresh after every wake-up: the audible timeline follows
 // the sound card, which need not keep pace with the clock the wait sleeps on.
@@ -17,7 +28,7 @@ void waitForTick(Clock& clock, AudioOutput& audio, Keyboard& keyboard, ToneQueue
     queue.forgetFinished(nowTick);
     const FastTicks target = targetTick(nowTick);
     if (target <= nowTick) return;
-    clock.waitUntil(clock.now() + (startOfFastTick(target) - heard));
+    clock.waitUntil(clock.now() + firstSleep(startOfFastTick(target) - heard));
     // Ctrl-Break ends the program from inside the wait; function keys are only noted.
     keyboard.capture();
   }
@@ -40,8 +51,7 @@ void ToneService::requestTone(int frequencyHz, float durationUnits) {
   waitForTick(clock_, audio_, keyboard_, queue_, [this](FastTicks now) { return queue_.proceedTick(now); });
   checkToneFrequency(frequencyHz);
   const FastTicks nowTick = fastTickAt(audio_.timelineNow());
-  const FastTicks startFromSilence = std::max(nowTick + 1, audio_.earliestStartTick());
-  audio_.play(queue_.append(frequencyHz, duration.lengthTicks, nowTick, startFromSilence));
+  audio_.play(queue_.append(frequencyHz, duration.lengthTicks, nowTick, audio_.earliestStartTick()));
 }
 
 // No step boundary here: this also ends the sound on the way out of the program, where
@@ -52,7 +62,7 @@ void ToneService::silence() {
   if (queue_.empty()) return;
   // The tick in progress cannot be taken back, and the output may already have rendered
   // a little beyond it; the cut lands where it can still be heard as a clean stop.
-  const FastTicks cutTick = std::max(nowTick + 1, audio_.earliestStartTick());
+  const FastTicks cutTick = std::max(nowTick + 1, audio_.earliestCutTick());
   queue_.cutFrom(cutTick);
   audio_.cutFrom(cutTick);
 }

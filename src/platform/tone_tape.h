@@ -28,6 +28,7 @@ class ToneTape {
   ToneTape& operator=(const ToneTape&) = delete;
 
   int sampleRateHz() const { return renderer_.sampleRateHz(); }
+  std::int64_t edgeSamples() const { return renderer_.edgeSamples(); }
   void play(const ScheduledTone& tone);
   void cutFrom(FastTicks tick);
 

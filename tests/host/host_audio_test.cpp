@@ -24,35 +24,39 @@ AudioOptions options(bool noSound, const std::string& deviceName, const std::str
 
 TEST(OpenHostAudio, NoSoundGivesTheSilentOutputWithoutANotice) {
   SleepingClock clock;
-  std::string notice = "stale";
-  const auto output = openHostAudio(options(true, "", ""), clock, notice);
-  EXPECT_TRUE(notice.empty());
-  EXPECT_NE(dynamic_cast<SilentAudioOutput*>(output.get()), nullptr);
+  HostAudio audio = openHostAudio(options(true, "", ""), clock);
+  EXPECT_TRUE(audio.startNotice().empty());
+  EXPECT_TRUE(audio.endNotices().empty());
+  EXPECT_NE(dynamic_cast<SilentAudioOutput*>(&audio.output()), nullptr);
 }
 
 TEST(OpenHostAudio, AnUnusableDeviceFallsBackToSilenceAndSaysWhyInOneLine) {
   SleepingClock clock;
-  std::string notice;
-  const auto output = openHostAudio(options(false, "no such device at all", ""), clock, notice);
+  HostAudio audio = openHostAudio(options(false, "no such device at all", ""), clock);
+  const std::string notice = audio.startNotice();
   EXPECT_NE(notice.find("no such device at all"), std::string::npos) << notice;
   EXPECT_EQ(notice.find('\n'), std::string::npos);
-  ASSERT_NE(dynamic_cast<SilentAudioOutput*>(output.get()), nullptr);
+  // Said again after the end, since the screen hides it.
+  EXPECT_EQ(audio.endNotices(), std::vector<std::string>{notice});
+  ASSERT_NE(dynamic_cast<SilentAudioOutput*>(&audio.output()), nullptr);
   // It keeps the time all the same.
-  const Nanos before = output->timelineNow();
+  const Nanos before = audio.output().timelineNow();
   clock.waitUntil(clock.now() + 5'000'000);
-  EXPECT_GE(output->timelineNow() - before, 5'000'000);
+  EXPECT_GE(audio.output().timelineNow() - before, 5'000'000);
 }
 
 TEST(OpenHostAudio, RecordWrapsTheOutputAndRefusesAnUnwritableFile) {
   SleepingClock clock;
-  std::string notice;
   const auto path = std::filesystem::temp_directory_path() / "tonwick-host-audio-test.flac";
-  EXPECT_NE(dynamic_cast<RecordingAudioOutput*>(
-                openHostAudio(options(true, "", path.string()), clock, notice).get()),
-            nullptr);
+  {
+    HostAudio audio = openHostAudio(options(true, "", path.string()), clock);
+    EXPECT_NE(dynamic_cast<RecordingAudioOutput*>(&audio.output()), nullptr);
+    audio.finishRecording();
+    EXPECT_FALSE(audio.recordingFailed());
+  }
   EXPECT_TRUE(std::filesystem::exists(path));
   std::filesystem::remove(path);
-  EXPECT_THROW(openHostAudio(options(true, "", "/nonexistent-dir/x.wav"), clock, notice), RecordingError);
+  EXPECT_THROW(openHostAudio(options(true, "", "/nonexistent-dir/x.wav"), clock), RecordingError);
 }
 
 TEST(ListAudioDevices, WritesALineEvenWithoutDevices) {

@@ -22,11 +22,10 @@ is_installed && skip "a tonwick package is already installed here; this test lea
 WORK=$(mktemp -d)
 DATA_COPY=$(mktemp -d) # the empty folder the program starts in
 cleanup() {
-  stop_tmux 2>/dev/null
   if [[ -n "${INSTALLED_BY_TEST:-}" ]] && is_installed; then apt-get remove -y -qq tonwick >/dev/null 2>&1; fi
   rm -rf "$WORK" "$DATA_COPY"
 }
-trap cleanup EXIT
+at_exit cleanup
 
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$WORK" >"$WORK/cpack.log" 2>&1 ||
   { cat "$WORK/cpack.log"; fail "cpack -G DEB failed"; }
@@ -68,7 +67,6 @@ echo "installed: $version on PATH, its manual page found"
 
 TONWICK=tonwick
 start_tmux 80 25 screen-256color
-trap cleanup EXIT
 run_tonwick
 wait_for_text 'Tonwick v4.6' || fail "no start-up banner"
 start_with_defaults

@@ -10,7 +10,7 @@ build_dir=$3
 command -v tmux >/dev/null || skip "tmux is not installed"
 PREFIX=$(mktemp -d)
 DATA_COPY=$(mktemp -d) # the empty folder the program starts in
-trap 'rm -rf "$PREFIX" "$DATA_COPY"' EXIT
+at_exit 'rm -rf "$PREFIX" "$DATA_COPY"'
 
 cmake --install "$build_dir" --prefix "$PREFIX" >/dev/null || fail "cmake --install failed"
 for file in bin/tonwick share/tonwick/TW-ELE.DTA share/tonwick/PARIS.TXT share/tonwick/SEND1.TXT \
@@ -37,7 +37,6 @@ close_report() {
   expect_exit 1
 }
 start_tmux 80 25 screen-256color
-trap 'stop_tmux; rm -rf "$PREFIX" "$DATA_COPY"' EXIT
 
 run_tonwick
 start_with_defaults

@@ -106,5 +106,36 @@ TEST(ToneQueue, CutShortensTheSoundingToneAndDropsTheWaitingOnes) {
   EXPECT_TRUE(queue.empty());
 }
 
+// Placement is absolute: a request that comes after the last tone's end was heard joins
+// it back to back while the output can still place a sound there, and starts from
+// silence once it cannot.
+TEST(ToneQueue, ALateRequestJoinsBackToBackWhileTheOutputCanStillPlaceIt) {
+  struct Case {
+    FastTicks nowTick;
+    FastTicks earliestTick;
+    FastTicks expectedStart;
+  };
+  const Case cases[] = {
+      {110, 111, 111},  // in time: the first tone's end is the next tick
+      {112, 105, 111},  // two ticks late, the output still open there: back to back
+      {112, 113, 113},  // the output has played the end out: from the next tick it can
+      {300, 250, 301},  // long after (a pause): from the next tick, never in the past
+  };
+  for (const Case& c : cases) {
+    ToneQueue queue;
+    queue.append(750, 10, 0, 101);
+    queue.forgetFinished(c.nowTick);
+    EXPECT_EQ(queue.append(750, 5, c.nowTick, c.earliestTick).startTick, c.expectedStart)
+        << "now " << c.nowTick << ", earliest " << c.earliestTick;
+  }
+}
+
+TEST(ToneQueue, AToneAfterACutMayStartWhereTheCutSilencedTheLastOne) {
+  ToneQueue queue;
+  queue.append(750, 100, 0, 1);
+  queue.cutFrom(20);
+  EXPECT_EQ(queue.append(750, 5, 18, 19).startTick, 20);
+}
+
 }  // namespace
 }  // namespace tonwick

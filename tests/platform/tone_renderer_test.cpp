@@ -26,6 +26,27 @@ float peak(const std::vector<float>& samples) {
   return most;
 }
 
+// Away from the rise and fall every sample is the sine at mid-sample, over every phase
+// a frequency takes, to far below a 24-bit step.
+TEST(ToneRenderer, TheSteadyPartOfAMarkIsTheSineAtEverySample) {
+  for (const int frequencyHz : {750, 997, 2311, 23999}) {
+    ToneRenderer renderer(RATE_HZ, 100);
+    renderer.play({frequencyHz, 0, 1000});
+    const std::vector<float> samples = render(renderer, 0, 48000);
+    std::vector<double> expected(samples.size());
+    double expectedPeak = 0.0;
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+      expected[n] = std::sin(std::numbers::pi * frequencyHz * (2.0 * static_cast<double>(n) + 1.0) / RATE_HZ);
+      expectedPeak = std::max(expectedPeak, std::abs(expected[n]));
+    }
+    const double amplitude = peak(samples) / expectedPeak;
+    double worst = 0.0;
+    for (std::size_t n = 1000; n < samples.size(); ++n)
+      worst = std::max(worst, std::abs(samples[n] / amplitude - expected[n]));
+    EXPECT_LT(worst, 1e-6) << frequencyHz << " Hz";
+  }
+}
+
 TEST(ToneRenderer, SilentAndUncarriableFrequenciesRenderAsSilence) {
   struct Case {
     int frequencyHz;

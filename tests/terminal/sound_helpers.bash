@@ -1,6 +1,6 @@
 # Shared by the sound tests, sourced after tmux_helpers.bash: a private user-mode PulseAudio
-# with a null sink that the program plays into through PortAudio and ALSA's pulse plugin,
-# a recorder on the sink's monitor, and the tools that read a recording back.
+# with a null sink that the program plays into through libpulse, a recorder on the sink's
+# monitor, and the tools that read a recording back.
 
 RECORD_RATE_HZ=22050
 
@@ -18,9 +18,6 @@ find_sound_tools() {
 start_pulse() {
   command -v pulseaudio >/dev/null || skip "pulseaudio is not installed: no sound server can run here"
   command -v parec >/dev/null || skip "parec (pulseaudio-utils) is not installed"
-  [[ -e /usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pulse.so ||
-    -n $(find /usr/lib -name 'libasound_module_pcm_pulse.so' -print -quit 2>/dev/null) ]] ||
-    skip "ALSA's pulse plugin (libasound2-plugins) is not installed"
   PULSE_DIR=$(mktemp -d)
   mkdir -p "$PULSE_DIR/home" "$PULSE_DIR/runtime"
   chmod 700 "$PULSE_DIR/runtime"
@@ -31,7 +28,7 @@ start_pulse() {
     -L "module-null-sink sink_name=tw norewinds=1" \
     -L "module-native-protocol-unix socket=$PULSE_DIR/pulse.sock" >"$PULSE_DIR/daemon.log" 2>&1 &
   PULSE_PID=$!
-  trap 'stop_pulse; stop_tmux; remove_data_copy' EXIT
+  at_exit stop_pulse
   for ((i = 0; i < 50; i++)); do
     env $PULSE_ENV pactl info >/dev/null 2>&1 && return 0
     kill -0 "$PULSE_PID" 2>/dev/null || break

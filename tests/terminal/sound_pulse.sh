@@ -1,9 +1,9 @@
 #!/bin/bash
-# The real sound path: the program plays a file run at 20 wpm through PortAudio and ALSA's
-# pulse plugin into a private PulseAudio null sink; the sink's monitor, recorded, decodes
-# to the file's text and has the marks and gaps the speed asks for. Then the sound server
-# is killed in the middle of a second run, which must go on silently on the clock to the
-# file's end. Skipped (status 77) where no sound server can run.
+# The real sound path: the program plays a file run at 20 wpm through libpulse into a
+# private PulseAudio null sink; the sink's monitor, recorded, decodes to the file's text
+# and has the marks and gaps the speed asks for. Then the sound server is killed in the
+# middle of a second run, which must go on silently on the clock to the file's end, and
+# the program says so after it ends. Skipped (status 77) where no sound server can run.
 # Usage: sound_pulse.sh <tonwick-binary> <data-dir>
 source "$(dirname "$0")/tmux_helpers.bash"
 source "$(dirname "$0")/sound_helpers.bash"
@@ -49,6 +49,10 @@ wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the run did not go o
 without_sound=$((SECONDS - started))
 answer 7 'Enter menu number (1-7) [ 4 ] ?'
 expect_exit 0
+notice=$(pane_text | grep -F 'tonwick: the sound stopped during the run')
+[[ -n "$notice" ]] || fail "no notice after the end that the sound stopped"
+echo "after the end: $notice"
+pane_text | grep -iE 'ALSA lib|^[EWI]: \[|assertion' && fail "a sound library wrote to the terminal (above)"
 expect_sane_terminal
 ((without_sound >= with_sound - 2 && without_sound <= with_sound + 2)) ||
   fail "the run took $without_sound s without its sound server and $with_sound s with it"

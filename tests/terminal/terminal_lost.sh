@@ -10,15 +10,14 @@ command -v setsid >/dev/null || skip "setsid is not installed"
 RESULTS=$(mktemp -d)
 program_pid=""
 cleanup() {
-  stop_tmux
   remove_data_copy
   # Only the program this test started, should it still be there after a failure.
   [[ -n "$program_pid" ]] && kill -KILL "$program_pid" 2>/dev/null
   rm -rf "$RESULTS"
 }
 
+at_exit cleanup
 start_tmux 80 25 screen-256color
-trap cleanup EXIT
 # In a session of its own the program has no controlling terminal: the kernel sends it no
 # SIGHUP when the terminal closes.
 type_line "clear; cd '$DATA_COPY' && setsid -w sh -c \"echo \\\$\\\$ >'$RESULTS/shell'; '$TONWICK' --no-sound; echo \\\$? >'$RESULTS/status'\""

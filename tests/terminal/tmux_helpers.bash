@@ -3,6 +3,17 @@
 
 SKIPPED=77
 
+# at_exit COMMAND: runs the command when the script ends, after those registered later,
+# so that each helper cleans up what it started without undoing another's clean-up.
+EXIT_ACTIONS=()
+at_exit() {
+  EXIT_ACTIONS+=("$1")
+  trap run_exit_actions EXIT
+}
+run_exit_actions() {
+  for ((i = ${#EXIT_ACTIONS[@]} - 1; i >= 0; i--)); do eval "${EXIT_ACTIONS[i]}"; done
+}
+
 skip() {
   echo "skipped: $*"
   exit "$SKIPPED"
@@ -43,7 +54,7 @@ set -g status off
 set -g default-terminal $term
 set -g escape-time 0
 CONF
-  trap 'stop_tmux; remove_data_copy' EXIT
+  at_exit stop_tmux
   # A sanitizer build's options (the leak suppressions among them) reach the pane too.
   local sanitizer_options=""
   for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
@@ -119,7 +130,7 @@ find_tonwick() {
   command -v tmux >/dev/null || skip "tmux is not installed"
   DATA_COPY=$(mktemp -d)
   cp -r "$2"/. "$DATA_COPY"
-  trap remove_data_copy EXIT
+  at_exit remove_data_copy
 }
 
 remove_data_copy() { if [[ -n "${DATA_COPY:-}" ]]; then rm -rf "$DATA_COPY"; fi; }

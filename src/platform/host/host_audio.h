@@ -3,11 +3,15 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/host/sound_file_sink.h"
 
 namespace tonwick {
+
+class HostAudioOutput;
+class RecordingAudioOutput;
 
 // The sound options of the command line.
 struct AudioOptions {
@@ -20,19 +24,46 @@ struct AudioOptions {
 // The rate recordings are written at: plenty for any tone the trainer sends.
 inline constexpr int RECORDING_SAMPLE_RATE_HZ = 44100;
 
-// Builds the audio output for the whole run: the sound card through PortAudio, or, with
-// --no-sound or when no device is usable, a silent output with the same timing; wrapped
-// in the recorder when --record names a file.
-//
-// The sound libraries start here (Pa_Initialize, the stream opened and started) and
-// print to standard error while they do, so call this where standard error goes where
-// you want it. When the sound card could not be used, notice receives one line saying
-// why, to be shown before the screen starts; otherwise it is left empty. A file that
-// cannot be recorded to throws RecordingError.
-std::unique_ptr<AudioOutput> openHostAudio(const AudioOptions& options, Clock& clock, std::string& notice);
+// The audio output of the whole run and what it has to tell the user.
+class HostAudio {
+ public:
+  HostAudio(std::unique_ptr<AudioOutput> output, HostAudioOutput* device, RecordingAudioOutput* recorder,
+            std::string startNotice);
+  ~HostAudio();
+  HostAudio(HostAudio&&) noexcept;
+  HostAudio& operator=(HostAudio&&) noexcept;
 
-// Lists the sound output devices, one a line, the default one marked (--list-audio-devices).
-// Starts and ends the sound library itself.
+  AudioOutput& output() { return *output_; }
+  // The device played on, as the user would name it.
+  std::string description() const;
+  // Why there is no sound, when the trainer runs silently without being asked to; for
+  // before the screen opens and again after the end.
+  const std::string& startNotice() const { return startNotice_; }
+  // Ends the recording (the file is complete after it); the sound goes on.
+  void finishRecording();
+  // What to say after the end, one line each: the start notice, the sound that stopped
+  // in the middle of the run, the recording that failed.
+  std::vector<std::string> endNotices();
+  // Whether the recording the user asked for is incomplete: the program then ends with a
+  // failure status.
+  bool recordingFailed() const;
+
+ private:
+  std::unique_ptr<AudioOutput> output_;
+  HostAudioOutput* device_ = nullptr;
+  RecordingAudioOutput* recorder_ = nullptr;
+  std::string startNotice_;
+};
+
+// Builds the audio output for the whole run: a PulseAudio (or PipeWire) server when one
+// answers, else ALSA's default (or named) PCM, else, or with --no-sound, a silent output
+// with the same timing; wrapped in the recorder when --record names a file. No sound
+// library writes to the terminal while it does. A file that cannot be recorded to throws
+// RecordingError.
+HostAudio openHostAudio(const AudioOptions& options, Clock& clock);
+
+// Lists the sound output devices, one a line: the sound server's sinks and ALSA's PCMs
+// (--list-audio-devices).
 void listAudioDevices(std::ostream& out);
 
 }  // namespace tonwick

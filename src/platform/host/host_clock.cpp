@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -14,7 +15,6 @@ namespace tonwick {
 namespace {
 
 constexpr Nanos NANOS_PER_SECOND = 1'000'000'000;
-constexpr Nanos NANOS_PER_MILLISECOND = 1'000'000;
 constexpr long NANOS_PER_HUNDREDTH = 10'000'000;
 
 void makeNonBlockingAndCloseOnExec(int descriptor) {
@@ -22,14 +22,7 @@ void makeNonBlockingAndCloseOnExec(int descriptor) {
   fcntl(descriptor, F_SETFD, FD_CLOEXEC);
 }
 
-// poll() counts in whole milliseconds; rounding up keeps a wait from ending before its
-// deadline, which would make the caller poll again at once.
-int timeoutMsUntil(Nanos deadline, Nanos now) {
-  if (deadline <= now) return 0;
-  const Nanos remainingMs = (deadline - now + NANOS_PER_MILLISECOND - 1) / NANOS_PER_MILLISECOND;
-  constexpr Nanos LONGEST_WAIT_MS = 1'000'000'000;  // about eleven days; callers re-check anyway
-  return static_cast<int>(remainingMs < LONGEST_WAIT_MS ? remainingMs : LONGEST_WAIT_MS);
-}
+constexpr Nanos LONGEST_WAIT = 1'000'000 * NANOS_PER_SECOND;  // about eleven days; callers re-check anyway
 
 }  // namespace
 
@@ -72,8 +65,13 @@ void HostClock::wait(Nanos deadline, int extraDescriptor) {
   pollfd watched[3] = {
       {wakeReadDescriptor_, POLLIN, 0}, {extraDescriptor, POLLIN, 0}, {inputDescriptor_, POLLIN, 0}};
   const nfds_t count = inputUsable_ ? 3 : 2;
-  // An interrupting signal (a resize, a termination request) ends the wait early as well.
-  if (poll(watched, count, timeoutMsUntil(deadline, now())) > 0) {
+  // To the nanosecond: poll()'s whole milliseconds would end a tone wait up to a
+  // millisecond late. An interrupting signal (a resize, a termination request) ends the
+  // wait early as well.
+  const Nanos sleep = std::clamp<Nanos>(deadline - now(), 0, LONGEST_WAIT);
+  const timespec timeout{static_cast<time_t>(sleep / NANOS_PER_SECOND),
+                         static_cast<long>(sleep % NANOS_PER_SECOND)};
+  if (ppoll(watched, count, &timeout, nullptr) > 0) {
     if (count == 3 && (watched[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) inputUsable_ = false;
   }
   drainWakePipe();

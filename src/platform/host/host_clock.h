@@ -6,7 +6,7 @@
 
 namespace tonwick {
 
-// The wall clock and the program's one way of waiting: a poll() on the terminal's input
+// The wall clock and the program's one way of waiting: a ppoll() on the terminal's input
 // and on a wake-up pipe, so that a waiting program sleeps until a key, a wake() or its
 // deadline, whichever comes first.
 class HostClock final : public Clock {

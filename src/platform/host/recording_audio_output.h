@@ -24,16 +24,26 @@ class RecordingAudioOutput final : public AudioOutput {
   RecordingAudioOutput& operator=(const RecordingAudioOutput&) = delete;
 
   Nanos timelineNow() override { return played_->timelineNow(); }
-  FastTicks earliestStartTick() override { return played_->earliestStartTick(); }
+  FastTicks earliestStartTick() override;
+  FastTicks earliestCutTick() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
 
+  // Empty while the recording goes well; once a write has failed, why.
+  const std::string& failure() const { return file_.failure(); }
+  // Writes the timeline up to what is heard now and closes the file; the destructor does
+  // it otherwise. Later tones are played but no longer recorded.
+  void finish();
+
  private:
+  // The first tick the file can still take a change at.
+  FastTicks tapeEarliestTick() const;
   void writeFinalSamples();
 
   std::unique_ptr<AudioOutput> played_;
   SoundFileSink file_;
   ToneTape tape_;
+  bool finished_ = false;
 };
 
 }  // namespace tonwick

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
+#include <cerrno>
+#include <cstring>
 
 namespace tonwick {
 namespace {
@@ -51,17 +52,30 @@ SoundFileSink::SoundFileSink(const std::string& path, int sampleRateHz) : path_(
   if (file_ == nullptr) throw RecordingError("cannot record to " + path + ": " + sf_strerror(nullptr));
 }
 
-SoundFileSink::~SoundFileSink() {
-  if (file_ != nullptr) sf_close(file_);
+SoundFileSink::~SoundFileSink() { close(); }
+
+void SoundFileSink::close() {
+  if (file_ == nullptr) return;
+  // Closing writes what the coder still holds and the header's lengths.
+  errno = 0;
+  if (sf_close(file_) != 0 && failure_.empty()) {
+    const int error = errno;
+    failure_ = "recording to " + path_ +
+               " failed as it was closed: " + (error != 0 ? std::strerror(error) : "the file is incomplete");
+  }
+  file_ = nullptr;
 }
 
 void SoundFileSink::write(std::span<const float> samples) {
-  if (file_ == nullptr) return;
+  if (file_ == nullptr || !failure_.empty()) return;
   const auto count = static_cast<sf_count_t>(samples.size());
+  errno = 0;
   if (sf_writef_float(file_, samples.data(), count) == count) return;
-  std::cerr << "tonwick: recording to " << path_ << " stopped: " << sf_strerror(file_) << '\n';
-  sf_close(file_);
-  file_ = nullptr;
+  // The system's own words ("No space left on device") where a system call failed; the
+  // library's texts for its coders say less.
+  const int error = errno;
+  failure_ =
+      "recording to " + path_ + " stopped: " + (error != 0 ? std::strerror(error) : sf_strerror(file_));
 }
 
 }  // namespace tonwick

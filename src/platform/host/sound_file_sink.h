@@ -26,13 +26,20 @@ class SoundFileSink final : public SampleSink {
   SoundFileSink(const SoundFileSink&) = delete;
   SoundFileSink& operator=(const SoundFileSink&) = delete;
 
-  // A failing write stops the recording with one line on standard error; the program
-  // plays on.
+  // The first failing write stops the recording (the file keeps what was written before
+  // it); the program plays on, and failure() says why.
   void write(std::span<const float> samples) override;
+
+  // Closes the file (the destructor does it otherwise); later writes are dropped.
+  void close();
+
+  // Empty while the recording goes well; once it has stopped, why, naming the file.
+  const std::string& failure() const { return failure_; }
 
  private:
   std::string path_;
   SNDFILE* file_ = nullptr;
+  std::string failure_;
 };
 
 }  // namespace tonwick

@@ -249,19 +249,24 @@ void Terminal::present(const ScreenModel& screen) {
 }
 
 void Terminal::drawModel(const ScreenModel& screen) {
+  // Only the cells that changed since the last drawing are handed to curses: printing one
+  // character then costs a few cells, not the whole screen.
   for (int row = 1; row <= SCREEN_ROWS; ++row) {
     for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
       const Cell& cell = screen.cell(row, column);
+      auto& drawn = drawnCells_[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)];
+      if (drawn && *drawn == cell) continue;
+      drawn = cell;
       const CellStyle style = styleOfAttribute(cell.attribute, colourDepth_);
       attr_t attributes = A_NORMAL;
       if (style.bold) attributes |= A_BOLD;
       if (style.blink) attributes |= A_BLINK;
       if (style.reverse) attributes |= A_REVERSE;
       const wchar_t glyph[2] = {static_cast<wchar_t>(unicodeOfCodePage437(cell.character)), L'\0'};
-      cchar_t drawn{};
-      setcchar(&drawn, glyph, attributes, static_cast<short>(style.pair), nullptr);
+      cchar_t shown{};
+      setcchar(&shown, glyph, attributes, static_cast<short>(style.pair), nullptr);
       // The bottom right cell reports an error (the cursor cannot move past it) but is drawn.
-      mvwadd_wch(stdscr, row - 1, column - 1, &drawn);
+      mvwadd_wch(stdscr, row - 1, column - 1, &shown);
     }
   }
   // The pending-wrap column 81 shows on column 80.
@@ -315,6 +320,7 @@ void Terminal::handleResize() {
   const TerminalSize size{COLS, LINES};
   tooSmall_ = !fits(size);
   werase(stdscr);
+  drawnCells_.fill(std::nullopt);
   clearok(curscr, TRUE);
   if (tooSmall_) {
     drawTooSmallNotice(size.columns, size.rows);

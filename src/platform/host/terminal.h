@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <deque>
 #include <optional>
 
@@ -54,6 +55,8 @@ class Terminal final : public Display, public KeyInput {
   int cursorVisibility_ = -1;
   // Kept to redraw the screen in full after a resize or a notice.
   std::optional<ScreenModel> lastScreen_;
+  // What stands in curses' screen, cell by cell; nothing where it is not known.
+  std::array<std::optional<Cell>, SCREEN_ROWS * SCREEN_COLUMNS> drawnCells_{};
   std::deque<KeyPress> pendingKeys_;
 };
 
