@@ -1,7 +1,7 @@
 #pragma once
 
 #include "keying/morse_decoder.h"
-#include "platform/screen_model.h"
+#include "platform/screen/screen_model.h"
 #include "records/program_state.h"
 
 namespace tonwick {

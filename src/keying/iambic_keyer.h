@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/fast_tick.h"
+#include "platform/time/fast_tick.h"
 #include "records/hand_key_options.h"
 
 namespace tonwick {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/fast_tick.h"
+#include "platform/time/fast_tick.h"
 #include "records/symbol_table.h"
 
 namespace tonwick {

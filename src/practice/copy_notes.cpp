@@ -1,7 +1,7 @@
 #include "practice/copy_notes.h"
 
 #include "alphabet/text_lookup.h"
-#include "platform/key_press.h"
+#include "platform/keys/key_press.h"
 
 namespace tonwick {
 

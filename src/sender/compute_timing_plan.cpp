@@ -1,6 +1,6 @@
-#include "platform/fatal_error.h"
-#include "platform/single_precision.h"
 #include "sender/compute_timing_plan.h"
+#include "platform/errors/fatal_error.h"
+#include "platform/numbers/single_precision.h"
 
 namespace tonwick {
 namespace {

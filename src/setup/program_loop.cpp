@@ -1,6 +1,6 @@
 #include "setup/program_loop.h"
 
-#include "platform/fatal_report.h"
+#include "platform/errors/fatal_report.h"
 #include "practice/practice_loop.h"
 #include "practice/practice_screen.h"
 #include "practice/run_scoring.h"
