@@ -11,16 +11,16 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/fatal_error.h"
-#include "platform/keyboard.h"
+#include "platform/errors/fatal_error.h"
+#include "platform/files/text_files.h"
+#include "platform/keys/keyboard.h"
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
-#include "platform/text_files.h"
+#include "records/speed_limits.h"
 #include "sender/compute_timing_plan.h"
 #include "sender/element_durations.h"
 #include "setup/element_weights_file.h"
-#include "setup/speed_limits.h"
 
 namespace {
 

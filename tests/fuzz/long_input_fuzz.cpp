@@ -13,8 +13,8 @@
 #include <string>
 
 #include "fuzz/fuzz_text_files.h"
-#include "platform/fatal_error.h"
-#include "platform/text_items.h"
+#include "platform/errors/fatal_error.h"
+#include "platform/files/text_items.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fatal_error.h"
-#include "platform/number_text.h"
-#include "platform/screen_model.h"
+#include "platform/errors/fatal_error.h"
+#include "platform/numbers/number_text.h"
+#include "platform/screen/screen_model.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <optional>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/console.h"
-#include "platform/fatal_error.h"
-#include "platform/keyboard.h"
-#include "platform/screen_model.h"
+#include "platform/errors/fatal_error.h"
+#include "platform/keys/keyboard.h"
+#include "platform/screen/console.h"
+#include "platform/screen/screen_model.h"
 #include "platform/sim/sim_audio_output.h"
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_key_input.h"
-#include "platform/tone_service.h"
+#include "platform/sound/tone_service.h"
 
 namespace {
 

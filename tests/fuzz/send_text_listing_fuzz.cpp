@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "keying/send_text_listing.h"
 #include "practice/practice_screen.h"
+#include "setup/send_text_listing.h"
 #include "support/practice_rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

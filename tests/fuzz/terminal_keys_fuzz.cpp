@@ -18,7 +18,7 @@
 
 #include "platform/host/curses_key_reading.h"
 #include "platform/host/escape_sequence_reading.h"
-#include "platform/line_editor.h"
+#include "platform/screen/line_editor.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

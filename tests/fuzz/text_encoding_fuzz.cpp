@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/text_encoding.h"
+#include "platform/files/text_encoding.h"
 
 namespace {
 
