@@ -28,7 +28,7 @@
 #include "keying/key_oscillator.h"
 #include "platform/host/host_clock.h"
 #include "platform/sim/sim_key_input.h"
-#include "setup/program_state.h"
+#include "records/program_state.h"
 
 namespace {
 

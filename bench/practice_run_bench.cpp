@@ -20,7 +20,7 @@
 #include "platform/platform.h"
 #include "practice/practice_loop.h"
 #include "practice/practice_screen.h"
-#include "setup/program_state.h"
+#include "records/program_state.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "bench_support.h"
 #include "platform/host/sleeping_clock.h"
-#include "platform/tone_service.h"
+#include "platform/sound/tone_service.h"
 
 namespace {
 

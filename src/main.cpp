@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal_error.h"
+#include "platform/errors/fatal_error.h"
 #include "platform/host/host_audio.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/host_file_appender.h"

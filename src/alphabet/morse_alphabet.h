@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "alphabet/symbol_table.h"
+#include "records/symbol_table.h"
 
 namespace tonwick {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/tone_queue.h"
+#include "platform/sound/tone_queue.h"
 #include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "keying/morse_decoder.h"
-#include "platform/screen_model.h"
-#include "setup/program_state.h"
+#include "platform/screen/screen_model.h"
+#include "records/program_state.h"
 
 namespace tonwick {
 

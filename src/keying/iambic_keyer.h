@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "keying/hand_key_options.h"
-#include "platform/fast_tick.h"
+#include "platform/time/fast_tick.h"
+#include "records/hand_key_options.h"
 
 namespace tonwick {
 

@@ -7,7 +7,7 @@
 
 #include "keying/decoded_keying.h"
 #include "keying/paddle_keying.h"
-#include "platform/tone_queue.h"
+#include "platform/sound/tone_queue.h"
 
 namespace tonwick {
 namespace {

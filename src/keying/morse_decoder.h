@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "alphabet/symbol_table.h"
-#include "platform/fast_tick.h"
+#include "platform/time/fast_tick.h"
+#include "records/symbol_table.h"
 
 namespace tonwick {
 

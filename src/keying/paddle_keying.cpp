@@ -6,7 +6,7 @@
 
 #include "keying/iambic_keyer.h"
 #include "keying/key_oscillator.h"
-#include "platform/tone_queue.h"
+#include "platform/sound/tone_queue.h"
 #include "sender/element_durations.h"
 
 namespace tonwick {

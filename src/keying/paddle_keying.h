@@ -1,7 +1,7 @@
 #pragma once
 
 #include "keying/decoded_keying.h"
-#include "setup/program_state.h"
+#include "records/program_state.h"
 
 namespace tonwick {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/fast_tick.h"
-#include "platform/key_press.h"
+#include "platform/keys/key_press.h"
+#include "platform/time/fast_tick.h"
 
 namespace tonwick {
 

@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "platform/clock_service.h"
-#include "platform/console.h"
 #include "platform/devices.h"
+#include "platform/files/text_files.h"
 #include "platform/key_line.h"
-#include "platform/key_line_service.h"
-#include "platform/keyboard.h"
-#include "platform/random_service.h"
-#include "platform/text_files.h"
-#include "platform/tone_service.h"
+#include "platform/key_line/key_line_service.h"
+#include "platform/keys/keyboard.h"
+#include "platform/numbers/random_service.h"
+#include "platform/screen/console.h"
+#include "platform/sound/tone_service.h"
+#include "platform/time/clock_service.h"
 
 namespace tonwick {
 

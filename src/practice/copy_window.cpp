@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/key_press.h"
-#include "practice/copy_record.h"
+#include "platform/keys/key_press.h"
+#include "practice/copy_notes.h"
 #include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
 

@@ -1,5 +1,7 @@
 #include "practice/group_pickers.h"
 
+#include "sender/player.h"
+
 namespace tonwick {
 namespace {
 
@@ -7,7 +9,7 @@ void closeGroupAndLine(ProgramState& state) {
   PracticeState& practice = state.practice;
   if (practice.groupChars == GROUP_LENGTH) {
     state.platform.console.printText(" ");
-    state.player.sendWordGap();
+    sendWordGap(state);
     practice.groupChars = 0;
     ++practice.groupsOnLine;
   }

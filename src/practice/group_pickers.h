@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "setup/program_state.h"
+#include "records/program_state.h"
 
 namespace tonwick {
 

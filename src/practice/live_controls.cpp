@@ -4,8 +4,8 @@
 
 #include "practice/pause.h"
 #include "practice/practice_screen.h"
+#include "records/speed_limits.h"
 #include "sender/compute_timing_plan.h"
-#include "setup/speed_limits.h"
 
 namespace tonwick {
 namespace {

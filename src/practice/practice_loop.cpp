@@ -1,9 +1,10 @@
 #include "practice/practice_loop.h"
 
 #include "alphabet/text_lookup.h"
-#include "practice/copy_record.h"
+#include "practice/copy_notes.h"
 #include "practice/copy_window.h"
 #include "practice/group_pickers.h"
+#include "sender/player.h"
 
 namespace tonwick {
 namespace {
@@ -36,18 +37,18 @@ AfterCharacter sendTextCharacter(ProgramState& state, const TextLookup& lookup) 
   Console& console = state.platform.console;
   switch (lookup.kind) {
     case TextLookupKind::WordGap:
-      state.player.sendWordGap();
+      sendWordGap(state);
       console.printText(" ");
       return AfterCharacter::CopyWindow;
     case TextLookupKind::LineEnd:
-      state.player.sendWordGap();
+      sendWordGap(state);
       console.endLine();
       return AfterCharacter::StepEnds;
     case TextLookupKind::Ignore:
       return AfterCharacter::StepEnds;
     case TextLookupKind::Send:
       state.practice.currentIndex = lookup.index;
-      state.player.sendSymbol(lookup.index);
+      sendSymbol(state, lookup.index);
       console.printText(lookup.display);
       noteSent(state, lookup.display);
       return AfterCharacter::CopyWindow;
@@ -64,7 +65,7 @@ StepEnd runOneStep(ProgramState& state) {
   PracticeState& practice = state.practice;
   if (practice.randomSource != 0) {
     practice.currentIndex = nextRandomIndex(state);
-    state.player.sendSymbol(practice.currentIndex);
+    sendSymbol(state, practice.currentIndex);
     const std::string& symbol = state.symbols.entries[static_cast<std::size_t>(practice.currentIndex)].symbol;
     state.platform.console.printText(symbol);
     noteSent(state, symbol);

@@ -45,7 +45,7 @@ void setUpPracticeScreen(ProgramState& state) {
   console.printText(DIVIDER);
   console.moveCursor(SEND_WINDOW_TOP_ROW, 1);
   armLiveControls(state);
-  state.player.setCharacterStartHook([&state] { showElapsedTime(state); });
+  state.characterStarts = [&state] { showElapsedTime(state); };
   computeTimingPlan(state.settings, state.weights, state.plan);
   drawHeader(state);
 }

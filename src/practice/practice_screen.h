@@ -2,7 +2,7 @@
 
 #include "practice/live_controls.h"
 #include "practice/pause.h"
-#include "setup/program_state.h"
+#include "records/program_state.h"
 
 namespace tonwick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "practice/run_score.h"
-#include "setup/program_state.h"
+#include "records/program_state.h"
 
 namespace tonwick {
 

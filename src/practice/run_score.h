@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "practice/copy_alignment.h"
-#include "practice/copy_record.h"
+#include "records/copy_record.h"
 
 namespace tonwick {
 

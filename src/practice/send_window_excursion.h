@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/screen_model.h"
+#include "platform/screen/screen_model.h"
 
 namespace tonwick {
 

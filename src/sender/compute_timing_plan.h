@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sender/timing_plan.h"
-#include "setup/element_weights.h"
-#include "setup/trainer_settings.h"
+#include "records/element_weights.h"
+#include "records/timing_plan.h"
+#include "records/trainer_settings.h"
 
 namespace tonwick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sender/timing_plan.h"
-#include "setup/element_weights.h"
+#include "records/element_weights.h"
+#include "records/timing_plan.h"
 
 namespace tonwick {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/number_text.h"
+#include "platform/numbers/number_text.h"
 
 namespace tonwick {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "keying/hand_key_options.h"
+#include "records/hand_key_options.h"
 
 namespace tonwick {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/trainer_settings.h"
+#include "records/trainer_settings.h"
 
 namespace tonwick {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/fatal_error.h"
+#include "platform/errors/fatal_error.h"
 
 namespace tonwick {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/text_files.h"
-#include "setup/element_weights.h"
+#include "platform/files/text_files.h"
+#include "records/element_weights.h"
 
 namespace tonwick {
 

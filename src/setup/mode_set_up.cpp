@@ -3,9 +3,9 @@
 #include <string>
 
 #include "alphabet/morse_alphabet.h"
+#include "records/speed_limits.h"
 #include "setup/main_menu.h"
 #include "setup/prompts.h"
-#include "setup/speed_limits.h"
 
 namespace tonwick {
 namespace {

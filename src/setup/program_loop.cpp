@@ -1,11 +1,11 @@
 #include "setup/program_loop.h"
 
-#include "keying/manual_key_sending.h"
-#include "platform/fatal_report.h"
+#include "platform/errors/fatal_report.h"
 #include "practice/practice_loop.h"
 #include "practice/practice_screen.h"
 #include "practice/run_scoring.h"
 #include "setup/main_menu.h"
+#include "setup/manual_key_sending.h"
 #include "setup/mode_set_up.h"
 #include "setup/start_up.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/screen/console.h"
 
 namespace tonwick {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/files/text_files.h"
+#include "platform/keys/keyboard.h"
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
-#include "platform/text_files.h"
 
 namespace tonwick::fuzz {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_text_files.h"
-#include "platform/fatal_error.h"
+#include "platform/errors/fatal_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tonwick::fuzz::FuzzTextFiles rig(std::string(reinterpret_cast<const char*>(data), size));

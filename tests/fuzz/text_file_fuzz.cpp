@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz/fuzz_text_files.h"
-#include "platform/fatal_error.h"
-#include "platform/text_items.h"
+#include "platform/errors/fatal_error.h"
+#include "platform/files/text_items.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

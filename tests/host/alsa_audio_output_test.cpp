@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/host/sleeping_clock.h"
-#include "platform/keyboard.h"
-#include "platform/tone_service.h"
+#include "platform/keys/keyboard.h"
+#include "platform/sound/tone_service.h"
 
 namespace tonwick {
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/fatal_error.h"
+#include "platform/errors/fatal_error.h"
 #include "platform/host/host_clock.h"
 
 namespace tonwick {

@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/text_files.h"
+#include "platform/files/text_items.h"
 #include "platform/host/host_file_system.h"
-#include "platform/keyboard.h"
+#include "platform/keys/keyboard.h"
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_key_input.h"
-#include "platform/text_files.h"
-#include "platform/text_items.h"
 
 namespace tonwick {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/sim/sim_audio_output.h"
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_key_input.h"
-#include "platform/tone_service.h"
+#include "platform/sound/tone_service.h"
 
 namespace tonwick {
 namespace {

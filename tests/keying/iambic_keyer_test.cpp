@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tone_queue.h"
+#include "platform/sound/tone_queue.h"
 
 namespace tonwick {
 namespace {

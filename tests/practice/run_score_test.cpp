@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "practice/copy_notes.h"
+
 namespace tonwick {
 namespace {
 

@@ -3,7 +3,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/fatal_report.h"
+#include "platform/errors/fatal_report.h"
 #include "support/sim_rig.h"
 
 namespace tonwick::testing {

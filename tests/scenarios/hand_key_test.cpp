@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fast_tick.h"
+#include "platform/time/fast_tick.h"
 #include "support/sim_rig.h"
 
 namespace tonwick::testing {

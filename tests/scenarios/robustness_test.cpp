@@ -8,7 +8,7 @@
 #include <string>
 
 #include "alphabet/text_lookup.h"
-#include "platform/screen_model.h"
+#include "platform/screen/screen_model.h"
 #include "support/practice_rig.h"
 
 namespace tonwick {

@@ -102,7 +102,7 @@ TEST_F(PlayerTest, EveryMarkIsFollowedByAnElementGapAndTheCharacterByItsGap) {
   for (const Case& c : cases) {
     PracticeRig fresh;
     fresh.state.plan = farnsworthPlan();
-    fresh.state.player.sendSymbol(indexOfCode(fresh.state.symbols, c.code));
+    sendSymbol(fresh.state, indexOfCode(fresh.state.symbols, c.code));
     std::vector<int> heard;
     for (const ScheduledTone& tone : fresh.audio.tones()) heard.push_back(tone.frequencyHz);
     EXPECT_EQ(heard, c.expected) << c.code;
@@ -110,8 +110,8 @@ TEST_F(PlayerTest, EveryMarkIsFollowedByAnElementGapAndTheCharacterByItsGap) {
 }
 
 TEST_F(PlayerTest, RequestsSoundBackToBackWithTheirOwnLengths) {
-  rig.state.player.sendSymbol(indexOfCode(rig.state.symbols, ".-"));
-  rig.state.player.sendWordGap();
+  sendSymbol(rig.state, indexOfCode(rig.state.symbols, ".-"));
+  sendWordGap(rig.state);
   // In fast ticks (22 x d rounded half to even, plus half of it): dit 1.416667 -> 46,
   // dah 4.25 -> 141, character gap 25.20175 -> 831, word gap 35.49123 -> 1171.
   const std::vector<ScheduledTone> expected = {
@@ -123,10 +123,10 @@ TEST_F(PlayerTest, RequestsSoundBackToBackWithTheirOwnLengths) {
 
 TEST_F(PlayerTest, TheCharacterStartHookRunsBeforeTheFirstRequest) {
   std::vector<std::size_t> tonesAtStart;
-  rig.state.player.setCharacterStartHook([&] { tonesAtStart.push_back(rig.audio.tones().size()); });
-  rig.state.player.sendSymbol(indexOfCode(rig.state.symbols, "."));
-  rig.state.player.sendWordGap();
-  rig.state.player.sendSymbol(indexOfCode(rig.state.symbols, "-"));
+  rig.state.characterStarts = [&] { tonesAtStart.push_back(rig.audio.tones().size()); };
+  sendSymbol(rig.state, indexOfCode(rig.state.symbols, "."));
+  sendWordGap(rig.state);
+  sendSymbol(rig.state, indexOfCode(rig.state.symbols, "-"));
   EXPECT_EQ(tonesAtStart, (std::vector<std::size_t>{0, 4}));
 }
 
@@ -138,7 +138,7 @@ TEST_F(PlayerTest, ALiveControlChangesPitchAndLengthsFromTheNextRequestOn) {
   // During the first dit of "..." (ticks 1-46, about 1.7 ms to 80 ms).
   rig.keys.pressAt(20 * testing::MS, KeyPress::function(2));
   rig.keys.pressAt(20 * testing::MS, KeyPress::function(4));
-  rig.state.player.sendSymbol(indexOfCode(rig.state.symbols, "..."));
+  sendSymbol(rig.state, indexOfCode(rig.state.symbols, "..."));
 
   std::vector<ScheduledTone> tones = rig.audio.tones();
   ASSERT_EQ(tones.size(), 7u);

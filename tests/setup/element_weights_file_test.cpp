@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/text_files_fixture.h"
+#include "platform/files/text_files_fixture.h"
 #include "support/fatal_message.h"
 
 namespace tonwick {

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/screen_model.h"
+#include "platform/keys/keyboard.h"
+#include "platform/screen/console.h"
+#include "platform/screen/screen_model.h"
 #include "platform/sim/sim_audio_output.h"
 #include "platform/sim/sim_clock.h"
 #include "platform/sim/sim_key_input.h"
-#include "platform/tone_service.h"
+#include "platform/sound/tone_service.h"
 
 namespace tonwick::testing {
 

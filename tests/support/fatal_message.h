@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/fatal_error.h"
+#include "platform/errors/fatal_error.h"
 
 namespace tonwick::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_model.h"
+#include "platform/screen/screen_model.h"
 
 namespace tonwick::testing {
 

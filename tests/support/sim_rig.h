@@ -12,8 +12,8 @@
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_key_input.h"
 #include "platform/sim/sim_key_line.h"
+#include "records/program_state.h"
 #include "setup/program_loop.h"
-#include "setup/program_state.h"
 
 namespace tonwick::testing {
 

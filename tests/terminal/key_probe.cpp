@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/fatal_error.h"
+#include "platform/errors/fatal_error.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/terminal.h"
-#include "platform/screen_model.h"
+#include "platform/screen/screen_model.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/host/heard_timeline.h"
 #include "platform/host/host_audio_output.h"
 #include "platform/host/spsc_ring.h"
-#include "platform/tone_renderer.h"
+#include "platform/sound/tone_renderer.h"
 
 struct _snd_pcm;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen_model.h"
+#include "platform/screen/screen_model.h"
 
 namespace tonwick {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_press.h"
+#include "platform/keys/key_press.h"
 
 namespace tonwick {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/fast_tick.h"
 #include "platform/host/published_position.h"
+#include "platform/time/fast_tick.h"
 
 namespace tonwick {
 

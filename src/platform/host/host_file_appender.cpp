@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/code_page_437.h"
+#include "platform/screen/code_page_437.h"
 
 namespace tonwick {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/code_page_437.h"
-#include "platform/fatal_error.h"
+#include "platform/errors/fatal_error.h"
+#include "platform/screen/code_page_437.h"
 
 namespace tonwick {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/code_page_437.h"
+#include "platform/screen/code_page_437.h"
 
 // After our own headers: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
 #define NCURSES_NOMACROS

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_press.h"
+#include "platform/keys/key_press.h"
 
 namespace tonwick {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/fast_tick.h"
+#include "platform/time/fast_tick.h"
 
 namespace tonwick {
 

@@ -7,7 +7,7 @@
 
 #include "platform/host/heard_timeline.h"
 #include "platform/host/host_audio_output.h"
-#include "platform/tone_renderer.h"
+#include "platform/sound/tone_renderer.h"
 
 struct pa_threaded_mainloop;
 struct pa_context;

@@ -5,7 +5,7 @@
 
 #include "platform/devices.h"
 #include "platform/host/sound_file_sink.h"
-#include "platform/tone_tape.h"
+#include "platform/sound/tone_tape.h"
 
 namespace tonwick {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/cts_change_tracker.h"
 #include "platform/devices.h"
 #include "platform/key_line.h"
+#include "platform/key_line/cts_change_tracker.h"
 
 namespace tonwick {
 

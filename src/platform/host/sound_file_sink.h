@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/tone_tape.h"
+#include "platform/sound/tone_tape.h"
 
 namespace tonwick {
 

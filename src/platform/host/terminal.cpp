@@ -13,13 +13,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/fatal_error.h"
-#include "platform/code_page_437.h"
+#include "platform/errors/fatal_error.h"
 #include "platform/host/cursor_style.h"
 #include "platform/host/escape_sequence_reading.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/key_mapping.h"
 #include "platform/host/normal_screen.h"
+#include "platform/screen/code_page_437.h"
 
 // After our own headers: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
 #define NCURSES_NOMACROS

@@ -8,7 +8,7 @@
 #include "platform/host/stderr_capture.h"
 #include "platform/host/terminal_colours.h"
 #include "platform/host/terminal_signals.h"
-#include "platform/screen_model.h"
+#include "platform/screen/screen_model.h"
 
 // curses' SCREEN, kept out of this header.
 struct screen;

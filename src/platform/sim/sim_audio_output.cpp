@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/tone_service.h"
-#include "platform/tone_tape.h"
+#include "platform/sound/tone_service.h"
+#include "platform/sound/tone_tape.h"
 
 namespace tonwick {
 namespace {

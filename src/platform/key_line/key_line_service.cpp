@@ -1,0 +1,75 @@
+#include "platform/key_line/key_line_service.h"
+
+#include <algorithm>
+
+#include "platform/errors/fatal_error.h"
+
+namespace tonwick {
+
+KeyLineService::KeyLineService(KeyLines* lines, Clock& clock, Keyboard& keyboard)
+    : lines_(lines), clock_(clock), keyboard_(keyboard) {}
+
+std::string KeyLineService::selectPort(int port) {
+  keyboard_.stepBoundary();
+  if (port < 1 || port > 2) raiseFatal("Illegal function call");
+  selected_ = nullptr;
+  std::unique_ptr<KeyLineDevice>& device = open_[static_cast<std::size_t>(port)];
+  if (!device) {
+    if (lines_ == nullptr) return "Cannot open key port " + std::to_string(port) + ": no serial ports";
+    auto opened = lines_->openPort(port);
+    if (auto* failure = std::get_if<KeyLineOpenFailure>(&opened)) {
+      return "Cannot open key port " + failure->deviceName + ": " + failure->reason;
+    }
+    device = std::move(std::get<std::unique_ptr<KeyLineDevice>>(opened));
+  }
+  selected_ = device.get();
+  return selected_->advice();
+}
+
+void KeyLineService::raiseRts() {
+  keyboard_.stepBoundary();
+  if (selected_ != nullptr) selected_->raiseRts();
+}
+
+KeyLineStatus KeyLineService::readStatus(std::optional<Nanos> longestWait) {
+  keyboard_.stepBoundary();
+  if (selected_ == nullptr) {
+    if (!keyboard_.hasKey())
+      clock_.waitUntil(clock_.now() + std::min(NO_LINE_WAIT, longestWait.value_or(NO_LINE_WAIT)));
+    return {};
+  }
+  readDevice();
+  if (!changeReportable() && !keyboard_.hasKey()) {
+    clock_.waitUntil(waitDeadline(longestWait));
+    readDevice();
+  }
+  if (!changeReportable()) return {false, reported_.ctsOn, false, reported_.dsrOn};
+  const KeyLineStatus report = unreported_;
+  unreported_.ctsChanged = false;
+  unreported_.dsrChanged = false;
+  reported_ = report;
+  settledAt_ = lastReadAt_ + BOUNCE_SETTLE;
+  return report;
+}
+
+void KeyLineService::readDevice() {
+  const KeyLineStatus status = selected_->readStatus();
+  lastReadAt_ = clock_.now();
+  if (status.changed()) lastChangeSeenAt_ = lastReadAt_;
+  unreported_.ctsChanged = unreported_.ctsChanged || status.ctsChanged;
+  unreported_.ctsOn = status.ctsOn;
+  unreported_.dsrChanged = unreported_.dsrChanged || status.dsrChanged;
+  unreported_.dsrOn = status.dsrOn;
+}
+
+bool KeyLineService::changeReportable() const { return unreported_.changed() && lastReadAt_ >= settledAt_; }
+
+Nanos KeyLineService::waitDeadline(std::optional<Nanos> longestWait) const {
+  const bool keyStill = lastReadAt_ - lastChangeSeenAt_ >= QUIET_BEFORE_LONG_WAIT;
+  const Nanos deadline = unreported_.changed()
+                             ? settledAt_
+                             : lastReadAt_ + (selected_->wakesOnChange() && keyStill ? LONG_WAIT : IDLE_WAIT);
+  return longestWait ? std::min(deadline, lastReadAt_ + *longestWait) : deadline;
+}
+
+}  // namespace tonwick

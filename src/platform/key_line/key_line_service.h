@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/key_line.h"
+#include "platform/keys/keyboard.h"
+
+namespace tonwick {
+
+// The hand key's serial port as the program uses it. Every entry begins with a step
+// boundary. A port once opened stays open for the rest of the program, so RTS stays up
+// between runs as it would on a port that is never touched again.
+class KeyLineService {
+ public:
+  // The longest a status read waits for a change where only polling can see one: the
+  // hand-key loop then still reacts within a millisecond without spinning.
+  static constexpr Nanos IDLE_WAIT = 1'000'000;
+  // The longest a status read waits where the port wakes the clock at every change, once
+  // the key has been still for QUIET_BEFORE_LONG_WAIT: the idle loop then costs nothing.
+  static constexpr Nanos LONG_WAIT = 1'000'000'000;
+  // Right after a change the reads go on polling: an edge that comes while the port's
+  // helper thread is between two of its waits would otherwise sleep until LONG_WAIT.
+  static constexpr Nanos QUIET_BEFORE_LONG_WAIT = 100'000'000;
+  // After a change is reported, further changes wait this long and are then reported as
+  // one, with the state of that moment: the contacts of a key bounce for a few ms when it
+  // closes or opens, and each edge would otherwise cut and start the tone again. Only a
+  // press shorter than this sounds longer than it was.
+  static constexpr Nanos BOUNCE_SETTLE = 10'000'000;
+  // Without a port nothing can change: only a key, which ends any wait at once, matters.
+  static constexpr Nanos NO_LINE_WAIT = 1'000'000'000;
+
+  // lines may be null on a platform without serial ports: every open then fails.
+  KeyLineService(KeyLines* lines, Clock& clock, Keyboard& keyboard);
+  KeyLineService(const KeyLineService&) = delete;
+  KeyLineService& operator=(const KeyLineService&) = delete;
+
+  // Makes port 1 or 2 the key line. Answers the line the user should see: why the port
+  // could not be opened, or advice about it; the empty text when there is nothing to say.
+  // Without an open port the loop still runs; its reads then never report a change and
+  // wait up to NO_LINE_WAIT.
+  std::string selectPort(int port);
+  // RTS on, DTR off, on the selected port.
+  void raiseRts();
+  // The CTS and DSR states and their changes since the previous read. When there is no
+  // change to report it first waits for one (see the waits above, never longer than
+  // longestWait: a keyer's next element may be due), a key or a wake-up, and reads again.
+  KeyLineStatus readStatus(std::optional<Nanos> longestWait = std::nullopt);
+
+ private:
+  // Reads the port into the change not yet reported.
+  void readDevice();
+  bool changeReportable() const;
+  Nanos waitDeadline(std::optional<Nanos> longestWait) const;
+
+  KeyLines* lines_;
+  Clock& clock_;
+  Keyboard& keyboard_;
+  std::array<std::unique_ptr<KeyLineDevice>, 3> open_;  // index 1 and 2
+  KeyLineDevice* selected_ = nullptr;
+
+  KeyLineStatus unreported_;  // changes seen since the last report, with the latest state
+  KeyLineStatus reported_;    // the states the last report gave
+  Nanos lastReadAt_ = 0;
+  Nanos settledAt_ = 0;  // no change is reported before this
+  Nanos lastChangeSeenAt_ = -QUIET_BEFORE_LONG_WAIT;
+};
+
+}  // namespace tonwick

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/devices.h"
+#include "platform/time/fast_tick.h"
+
+namespace tonwick {
+
+// The first fast tick that begins at or after a sample on a stream of the given rate.
+FastTicks firstFastTickFrom(std::int64_t sample, std::int64_t sampleRateHz);
+
+// The sample in progress at a time on the tone timeline (rounded down).
+std::int64_t sampleAtTime(Nanos time, std::int64_t sampleRateHz);
+
+// Turns scheduled tones into samples: a sine with a raised-cosine rise and fall inside
+// each mark, so that keying makes no clicks. A mark is a run of back-to-back tones of one
+// audible frequency; it keeps one phase and one envelope across its tones, so a tone
+// requested again and again sounds without a break. SILENT_HZ and any frequency the
+// sample rate cannot carry render as silence.
+//
+// Any range of samples can be rendered, in any order, from the tones it holds. The
+// tones live in a fixed array, so an audio callback can use it: nothing here allocates,
+// locks or blocks.
+class ToneRenderer {
+ public:
+  static constexpr std::size_t CAPACITY = 64;
+  // About 4 ms: short enough for the fastest dits, long enough to keep keying clean.
+  static constexpr double EDGE_SECONDS = 0.004;
+
+  ToneRenderer(int sampleRateHz, int volumePercent);
+
+  int sampleRateHz() const { return sampleRateHz_; }
+  // The length of a rise or fall; a mark shorter than two of them gets half its length each.
+  std::int64_t edgeSamples() const { return edgeSamples_; }
+  std::int64_t sampleOf(FastTicks tick) const { return sampleOfFastTick(tick, sampleRateHz_); }
+
+  // Adds a tone after those held. Answers false, dropping it, when the array is full.
+  bool play(const ScheduledTone& tone);
+  // Silences from the tick on: later tones dropped, the one across it shortened.
+  void cutFrom(FastTicks tick);
+  // Drops the tones that end at or before the sample.
+  void forgetBefore(std::int64_t sample);
+  bool empty() const { return count_ == 0; }
+
+  // Fills out with the samples from firstSample on.
+  void render(std::int64_t firstSample, std::span<float> out) const;
+
+ private:
+  struct Span {
+    int frequencyHz = 0;
+    bool audible = false;
+    std::int64_t startSample = 0;
+    std::int64_t endSample = 0;
+    // Where the mark this tone belongs to began: phase and rise count from there.
+    std::int64_t markStartSample = 0;
+  };
+
+  bool continues(const Span& earlier, const Span& later) const;
+  std::int64_t markEndOf(std::size_t index) const;
+  float envelope(std::int64_t offset, std::int64_t markLength) const;
+
+  int sampleRateHz_;
+  float amplitude_;
+  std::int64_t edgeSamples_;
+  std::array<Span, CAPACITY> spans_{};
+  std::size_t count_ = 0;
+};
+
+}  // namespace tonwick

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/devices.h"
+#include "platform/keys/keyboard.h"
+#include "platform/sound/tone_queue.h"
+
+namespace tonwick {
+
+// SILENT_HZ: every silence is a tone request at this inaudible frequency.
+inline constexpr int SILENT_HZ = 32767;
+
+// The tone service: requests checked and converted, the queueing rule applied on the
+// audible timeline, tones handed to the audio output.
+class ToneService {
+ public:
+  ToneService(Clock& clock, AudioOutput& audio, Keyboard& keyboard);
+  ToneService(const ToneService&) = delete;
+  ToneService& operator=(const ToneService&) = delete;
+
+  // A tone of frequencyHz for durationUnits ToneUnits (33 fast ticks each): zero cuts
+  // everything at once, below 1/44 unit does nothing, otherwise waits as the queueing
+  // rule says (capturing keys only) and queues the tone.
+  void requestTone(int frequencyHz, float durationUnits);
+  // Silences the tone and drops every waiting one (the end of the program).
+  void silence();
+  // Waits until nothing sounds (the bell character).
+  void waitUntilSilent();
+  // Where the sound heard now stands on the tone timeline, and the fast tick from which
+  // nothing more is queued to sound: what a keyer needs to place its elements back to back.
+  Nanos heardNow();
+  FastTicks silentFromTick();
+
+ private:
+  Clock& clock_;
+  AudioOutput& audio_;
+  Keyboard& keyboard_;
+  ToneQueue queue_;
+};
+
+}  // namespace tonwick

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+#include "records/copy_record.h"
+#include "records/element_weights.h"
+#include "records/hand_key_options.h"
+#include "records/practice_state.h"
+#include "records/run_scoring_options.h"
+#include "records/symbol_table.h"
+#include "records/timing_plan.h"
+#include "records/trainer_settings.h"
+
+namespace tonwick {
+
+// The program's state: its records and the platform it runs on.
+struct ProgramState {
+  explicit ProgramState(Platform& platform) : platform(platform) {}
+
+  Platform& platform;
+  TrainerSettings settings;
+  ElementWeights weights;
+  SymbolTable symbols;
+  TimingPlan plan;
+  PracticeState practice;
+  HandKeyOptions handKey;  // from the command line
+  RunScoringOptions scoring;
+  CopyRecord copyRecord;   // the last run, while runs are scored
+  std::string logFailure;  // why the run log could not be written; told after the end
+  // Run first thing for every character the player sends (the practice screen refreshes
+  // its elapsed time there).
+  std::function<void()> characterStarts;
+};
+
+}  // namespace tonwick
