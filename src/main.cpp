@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +34,10 @@ constexpr int EXIT_CANNOT_WRITE = 1;
 // A run whose recording could not be completed.
 constexpr int EXIT_RECORDING_FAILED = 1;
 
+// Standard output and error through stdio: the C++ streams would set up their locales at
+// start-up, which costs the trainer a good part of the C++ runtime's resident memory.
+void print(std::FILE* stream, const std::string& text) { std::fputs(text.c_str(), stream); }
+
 void writeLine(int descriptor, const std::string& text) {
   const std::string line = text + "\n";
   [[maybe_unused]] const auto written = write(descriptor, line.data(), line.size());
@@ -43,11 +47,10 @@ void writeLine(int descriptor, const std::string& text) {
 // disk, a closed pipe), else the status says it was not.
 int finishOutput() {
   errno = 0;
-  std::cout.flush();
-  if (std::cout) return 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   const int reason = errno;
-  std::cerr << "tonwick: cannot write the output"
-            << (reason != 0 ? std::string(": ") + std::strerror(reason) : "") << "\n";
+  print(stderr, std::string("tonwick: cannot write the output") +
+                    (reason != 0 ? std::string(": ") + std::strerror(reason) : "") + "\n");
   return EXIT_CANNOT_WRITE;
 }
 
@@ -59,7 +62,7 @@ int showProgress(const std::string& path) {
   HostFileSystem files(clock);
   auto opened = files.openForReading(path);
   if (std::holds_alternative<FileOpenError>(opened)) {
-    std::cerr << "tonwick: cannot read the run log " << path << "\n";
+    print(stderr, "tonwick: cannot read the run log " + path + "\n");
     return EXIT_CANNOT_START;
   }
   ByteSource& source = *std::get<0>(opened);
@@ -76,12 +79,12 @@ int showProgress(const std::string& path) {
   }
   const ParsedRunLog log = parseRunLog(text);
   for (const RunLogProblem& problem : log.problems) {
-    std::cerr << "tonwick: " << path << " line " << problem.lineNumber << ": " << problem.reason
-              << "; skipped\n";
+    print(stderr, "tonwick: " + path + " line " + std::to_string(problem.lineNumber) + ": " + problem.reason +
+                      "; skipped\n");
   }
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
-  std::cout << progressReport(log, utf8 ? BarGlyphs::blockElements() : BarGlyphs::ascii());
+  print(stdout, progressReport(log, utf8 ? BarGlyphs::blockElements() : BarGlyphs::ascii()));
   return finishOutput();
 }
 
@@ -136,20 +139,20 @@ int main(int argc, char** argv) {
   using namespace tonwick;
   const CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
-    std::cerr << "tonwick: " << parsed.error << "\n";
+    print(stderr, "tonwick: " + parsed.error + "\n");
     return EXIT_USAGE;
   }
   const CommandLine& options = parsed.options;
   if (options.showHelp) {
-    std::cout << usageText();
+    print(stdout, usageText());
     return finishOutput();
   }
   if (options.showVersion) {
-    std::cout << "tonwick " TONWICK_VERSION "\n";
+    print(stdout, "tonwick " TONWICK_VERSION "\n");
     return finishOutput();
   }
   if (options.listAudioDevices) {
-    listAudioDevices(std::cout);
+    print(stdout, audioDeviceListing());
     return finishOutput();
   }
   if (!options.progressPath.empty()) return showProgress(options.progressPath);
@@ -158,12 +161,12 @@ int main(int argc, char** argv) {
     std::string logFailure;
     const int status = runOnHost(options, logFailure);
     if (logFailure.empty()) return status;
-    std::cerr << "tonwick: " << logFailure << "\n";
+    print(stderr, "tonwick: " + logFailure + "\n");
     return status == 0 ? EXIT_LOG_NOT_WRITTEN : status;
   } catch (const TerminationRequested& request) {
     return 128 + request.signalNumber();
   } catch (const std::exception& error) {
-    std::cerr << "tonwick: " << error.what() << "\n";
+    print(stderr, std::string("tonwick: ") + error.what() + "\n");
     return EXIT_CANNOT_START;
   }
 }

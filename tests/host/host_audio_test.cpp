@@ -60,10 +60,9 @@ TEST(OpenHostAudio, RecordWrapsTheOutputAndRefusesAnUnwritableFile) {
 }
 
 TEST(ListAudioDevices, WritesALineEvenWithoutDevices) {
-  std::ostringstream out;
-  listAudioDevices(out);
-  EXPECT_FALSE(out.str().empty());
-  EXPECT_EQ(out.str().back(), '\n');
+  const std::string listing = audioDeviceListing();
+  EXPECT_FALSE(listing.empty());
+  EXPECT_EQ(listing.back(), '\n');
 }
 
 // The ring between the program thread and the audio callback keeps every item, in

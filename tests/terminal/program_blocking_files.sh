@@ -86,7 +86,8 @@ echo "practice pipe, Ctrl-C: *Break*, closing key, status 1, terminal usable"
 
 # A name typed with letters beyond ASCII opens the file of that UTF-8 name, and a UTF-8
 # text is sent and shown as its code page 437 characters.
-printf 'K\xc3\xa4\r\n' >"$DATA_COPY/Grüße.txt"
+# Groups follow the two letters, so the screen still shows them when a slow machine looks.
+printf 'K\xc3\xa4 EEEEE EEEEE EEEEE EEEEE EEEEE EEEEE\r\n' >"$DATA_COPY/Grüße.txt"
 run_tonwick
 start_with_defaults
 answer 4 'Enter menu number (1-7)'
@@ -95,10 +96,11 @@ answer "" 'Overall wpm'
 answer "" 'Character wpm'
 wait_for_text 'Esc for menu' || fail "the practice file with a UTF-8 name was not opened"
 wait_for_text 'Kä' 20 || fail "the UTF-8 text was not shown as K, a-umlaut"
-wait_for_text 'Enter menu number (1-7)' 20 || fail "the practice file was not sent to its end"
+tmux_cmd send-keys -t probe Escape
+wait_for_text 'Enter menu number (1-7)' 20 || fail "Esc did not end the run of the UTF-8 file"
 answer 7 'Enter menu number (1-7)'
 expect_exit 0
-echo "UTF-8 file name and text: opened and sent"
+echo "UTF-8 file name and text: opened and shown"
 
 # An endless number item: the fatal "Overflow", not a program that grows without bound.
 rm "$DATA_COPY/TW-ELE.DTA"

@@ -1,6 +1,6 @@
 #include "platform/host/host_audio.h"
 
-#include <ostream>
+#include <string>
 
 #include "platform/host/alsa_audio_output.h"
 #include "platform/host/pulse_audio_output.h"
@@ -81,23 +81,25 @@ HostAudio openHostAudio(const AudioOptions& options, Clock& clock) {
   return HostAudio(std::move(output), devicePointer, recorder, notice);
 }
 
-void listAudioDevices(std::ostream& out) {
+std::string audioDeviceListing() {
+  std::string out;
   bool any = false;
   try {
     for (const auto& sink : PulseAudioOutput::listSinks()) {
-      out << "PulseAudio sink  " << sink.name << "  (" << sink.description << ")\n";
+      out += "PulseAudio sink  " + sink.name + "  (" + sink.description + ")\n";
       any = true;
     }
   } catch (const AudioUnavailable& problem) {
-    out << "PulseAudio: " << problem.what() << '\n';
+    out += std::string("PulseAudio: ") + problem.what() + '\n';
   }
   for (const auto& pcm : AlsaAudioOutput::listPcms()) {
-    out << "ALSA PCM  " << pcm.name;
-    if (!pcm.description.empty()) out << "  (" << pcm.description << ")";
-    out << '\n';
+    out += "ALSA PCM  " + pcm.name;
+    if (!pcm.description.empty()) out += "  (" + pcm.description + ")";
+    out += '\n';
     any = true;
   }
-  if (!any) out << "no sound output devices\n";
+  if (!any) out += "no sound output devices\n";
+  return out;
 }
 
 }  // namespace tonwick

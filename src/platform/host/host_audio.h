@@ -1,6 +1,5 @@
 #pragma once
 
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,8 +61,8 @@ class HostAudio {
 // RecordingError.
 HostAudio openHostAudio(const AudioOptions& options, Clock& clock);
 
-// Lists the sound output devices, one a line: the sound server's sinks and ALSA's PCMs
+// The sound output devices, one a line: the sound server's sinks and ALSA's PCMs
 // (--list-audio-devices).
-void listAudioDevices(std::ostream& out);
+std::string audioDeviceListing();
 
 }  // namespace tonwick

@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 namespace tonwick {
@@ -167,9 +167,13 @@ std::string usbLatencyAdvice(const std::string& deviceName, const std::string& s
   fs::path device = fs::canonical(deviceName, ignored);
   if (device.empty()) device = deviceName;
   const fs::path timerFile = fs::path(sysfsRoot) / device.filename() / "latency_timer";
-  std::ifstream timer(timerFile);
+  // Read through stdio: a C++ file stream would set up the stream locales for one number.
+  std::FILE* timer = std::fopen(timerFile.c_str(), "r");
+  if (timer == nullptr) return {};
   int latencyMs = 0;
-  if (!(timer >> latencyMs) || latencyMs <= 1) return {};
+  const bool read = std::fscanf(timer, "%d", &latencyMs) == 1;
+  std::fclose(timer);
+  if (!read || latencyMs <= 1) return {};
   return "USB latency " + std::to_string(latencyMs) + " ms: echo 1 > " + timerFile.string();
 }
 
