@@ -19,6 +19,17 @@ expect_kept() {
   [[ $(tmux_cmd display -p -t probe '#{alternate_on}') == 0 ]] || fail "$what: drawn on the alternate screen"
 }
 
+# close_report_and_expect_kept WHAT CAUSE: the closing line of a report has come after
+# CAUSE; its key ends the program with status 1 and the report stays standing.
+close_report_and_expect_kept() {
+  local what=$1 cause=$2
+  wait_for_text 'Hit any key to return to system' || fail "$what: no closing line after $cause"
+  sleep 1
+  tmux_cmd send-keys -t probe x
+  expect_exit 1
+  expect_kept 'Hit any key to return to system' "$what"
+}
+
 for term in screen-256color xterm-256color; do
   start_tmux 80 25 "$term"
 
@@ -37,11 +48,7 @@ for term in screen-256color xterm-256color; do
   run_tonwick
   answer "" 'Cw speed adjust [ 1 ] ?'
   answer "" 'Do you have a color monitor (y/N) [ Y ] ?'
-  wait_for_text 'Hit any key to return to system' || fail "$term: no closing line after a missing weights file"
-  sleep 1
-  tmux_cmd send-keys -t probe x
-  expect_exit 1
-  expect_kept 'Hit any key to return to system' "$term, fatal report"
+  close_report_and_expect_kept "$term, fatal report" "a missing weights file"
   pane_text | grep -qE '^File not found in line [0-9]+ of module' || fail "$term: the fatal report is gone"
   expect_sane_terminal
   echo "$term, fatal report: left standing after its key, shell below it"
@@ -51,11 +58,7 @@ for term in screen-256color xterm-256color; do
   start_with_defaults
   wait_for_text 'Enter menu number (1-7) [ 1 ] ?' || fail "$term: no menu"
   tmux_cmd send-keys -t probe C-c
-  wait_for_text 'Hit any key to return to system' || fail "$term: no closing line after Ctrl-C"
-  sleep 1
-  tmux_cmd send-keys -t probe x
-  expect_exit 1
-  expect_kept 'Hit any key to return to system' "$term, Ctrl-Break"
+  close_report_and_expect_kept "$term, Ctrl-Break" "Ctrl-C"
   pane_text | grep -qF '*Break*' || fail "$term: *Break* is gone"
   expect_sane_terminal
   echo "$term, Ctrl-Break: left standing, shell below it"

@@ -164,12 +164,19 @@ class EndlessFileSystem final : public FileSystem {
   std::vector<std::size_t> requests;
 };
 
-TEST(TextFilesCharacters, ReadAFileOfAnySizeThroughOneBufferOf512Bytes) {
+// Text files over an endless source, with the read requests it was asked for.
+struct EndlessFilesRig {
   SimClock clock;
   SimKeyInput keys{clock};
   Keyboard keyboard{keys, clock};
   EndlessFileSystem fileSystem;
   TextFiles files{fileSystem, keyboard};
+};
+
+TEST(TextFilesCharacters, ReadAFileOfAnySizeThroughOneBufferOf512Bytes) {
+  EndlessFilesRig rig;
+  EndlessFileSystem& fileSystem = rig.fileSystem;
+  TextFiles& files = rig.files;
   files.openTextFile("BIG.TXT", 1);
   EXPECT_TRUE(fileSystem.requests.empty()) << "nothing is read before it is asked for";
 
@@ -192,11 +199,9 @@ TEST(TextFilesCharacters, AFailingReadEndsTheProgramAfterTheBytesBeforeIt) {
 }
 
 TEST(TextFilesNumbers, AnItemWithoutEndIsOverflowAfterReadingNoMoreThanItsLimit) {
-  SimClock clock;
-  SimKeyInput keys{clock};
-  Keyboard keyboard{keys, clock};
-  EndlessFileSystem fileSystem;
-  TextFiles files{fileSystem, keyboard};
+  EndlessFilesRig rig;
+  EndlessFileSystem& fileSystem = rig.fileSystem;
+  TextFiles& files = rig.files;
   files.openTextFile("/dev/zero", 1);
   EXPECT_EQ(fatalMessageOf([&] { files.readNumberItem(1); }), "Overflow");
   EXPECT_LE(fileSystem.requests.size(), (TEXT_SIZE_LIMIT + 1) / 512 + 1 + ENCODING_SAMPLE_BYTES / 512);
