@@ -113,10 +113,12 @@ expect_sane_terminal() {
   local flags
   flags=$(tmux_cmd display -p -t probe '#{cursor_flag} #{alternate_on}')
   [[ "$flags" == "1 0" ]] || fail "cursor shown / alternate screen: expected '1 0', got '$flags'"
-  type_line "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon|icrnl|opost)' | tr '\n' ' '; echo END"
-  wait_for_text 'END' || fail "the shell does not answer after the probe"
+  # The marker is split by quotes on the typed line, so only the command's output matches
+  # it and the modes are read after the shell has printed them, not while it echoes the line.
+  type_line "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon|icrnl|opost)' | tr '\n' ' '; echo modes-\"END\""
+  wait_for_text 'modes-END' || fail "the shell does not answer after the probe"
   local modes
-  modes=$(pane_text | grep -F 'END')
+  modes=$(pane_text | grep -F 'modes-END')
   for mode in echo icanon icrnl opost; do
     [[ " $modes " == *" $mode "* ]] || fail "terminal mode $mode is off after the probe: $modes"
   done
