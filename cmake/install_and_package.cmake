@@ -36,4 +36,17 @@ set(CPACK_STRIP_FILES ON)
 # Depends is what dpkg-shlibdeps reads off the libraries the binary links, so it follows
 # whatever sound and terminal libraries the build uses.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libasound is loaded only when ALSA is used (alsa_library.h), so dpkg-shlibdeps cannot see
+# it: its package is added here, found from the library file the build compiled against.
+find_program(TONWICK_DPKG_QUERY dpkg-query)
+find_library(TONWICK_ALSA_LIBRARY NAMES asound HINTS ${ALSA_LIBRARY_DIRS})
+if(TONWICK_DPKG_QUERY AND TONWICK_ALSA_LIBRARY)
+  get_filename_component(alsaLibraryFile "${TONWICK_ALSA_LIBRARY}" REALPATH)
+  execute_process(COMMAND ${TONWICK_DPKG_QUERY} -S "${alsaLibraryFile}"
+    OUTPUT_VARIABLE alsaLibraryOwner ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(REGEX REPLACE ":.*" "" alsaLibraryPackage "${alsaLibraryOwner}")
+  if(alsaLibraryPackage)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${alsaLibraryPackage}")
+  endif()
+endif()
 include(CPack)

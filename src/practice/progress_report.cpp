@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/numbers/float_text.h"
 #include "practice/run_score.h"
 
 namespace tonwick {
@@ -13,16 +14,7 @@ namespace {
 constexpr std::size_t DATE_LENGTH = 10;  // 2024-03-09
 constexpr std::size_t CHARACTERS_COLUMNS = 12;
 
-std::string number(float value) {
-  char buffer[32];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
-std::string percent(float value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1).ptr;
-  return std::string(buffer, end) + " %";
-}
+std::string percent(float value) { return fixedText(value, 1) + " %"; }
 
 // Columns a UTF-8 text takes on the terminal: one for each character.
 std::size_t columnsOf(std::string_view text) {
@@ -79,7 +71,7 @@ void lastRuns(const std::vector<RunLogEntry>& entries, std::string& out) {
     std::string line = e.dateTime.substr(0, DATE_LENGTH) + "  " + e.dateTime.substr(DATE_LENGTH + 1) + "  ";
     line += padRight(e.mode, 8);
     line += padRight(cutToColumns(e.characters, CHARACTERS_COLUMNS), CHARACTERS_COLUMNS + 1);
-    line += padRight(number(e.overallWpm) + "/" + number(e.characterWpm), 9);
+    line += padRight(shortestText(e.overallWpm) + "/" + shortestText(e.characterWpm), 9);
     line += padLeft(std::to_string(e.sent), 6);
     line += padLeft(percent(e.accuracyPercent), 10);
     if (!e.mostMissed.empty()) line += "  " + e.mostMissed;

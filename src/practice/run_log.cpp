@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "alphabet/morse_alphabet.h"
+#include "platform/numbers/float_text.h"
 
 namespace tonwick {
 namespace {
@@ -19,18 +20,6 @@ std::string textField(std::string_view text) {
     if (static_cast<unsigned char>(c) < ' ') c = ' ';
   }
   return field;
-}
-
-std::string numberField(float value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
-}
-
-std::string percentField(float value) {
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1).ptr;
-  return std::string(buffer, end);
 }
 
 std::vector<std::string_view> splitFields(std::string_view line) {
@@ -136,15 +125,15 @@ std::string formatRunLogLine(const RunLogEntry& entry) {
   add(textField(entry.dateTime));
   add(textField(entry.mode));
   add(textField(entry.characters));
-  add(numberField(entry.overallWpm));
-  add(numberField(entry.characterWpm));
-  add(numberField(entry.toneHz));
+  add(shortestText(entry.overallWpm));
+  add(shortestText(entry.characterWpm));
+  add(shortestText(entry.toneHz));
   add(std::to_string(entry.sent));
   add(std::to_string(entry.correct));
   add(std::to_string(entry.wrong));
   add(std::to_string(entry.missed));
   add(std::to_string(entry.extra));
-  add(percentField(entry.accuracyPercent));
+  add(fixedText(entry.accuracyPercent, 1));
   add(textField(entry.mostMissed), '\n');
   return line;
 }

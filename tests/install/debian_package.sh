@@ -1,6 +1,6 @@
 #!/bin/bash
 # `cpack -G DEB` builds a package whose Depends name the package of every shared library
-# the program links; apt-get installs it on this system, the program then runs from PATH
+# the program links or loads; apt-get installs it on this system, the program then runs from PATH
 # (its version, and the start-up dialogue up to the main menu from an empty folder, which
 # needs the installed weights file), and apt-get remove takes every file away again.
 # Installs into the real system, so it runs only as root (as CI does).
@@ -42,7 +42,9 @@ program=$WORK/contents/usr/bin/tonwick
 needed=$(readelf -d "$program" | awk '/\(NEEDED\)/ {gsub(/[][]/, "", $NF); print $NF}')
 [[ -n "$needed" ]] || fail "readelf finds no linked libraries"
 for name in $needed; do
-  library=$(ldd "$program" | awk -v name="$name" '$1 == name && $2 == "=>" {print $3}')
+  # ldd shows a library as "NAME => PATH" and the dynamic loader by its path alone.
+  library=$(ldd "$program" | awk -v name="$name" '$1 == name && $2 == "=>" {print $3}
+    $2 != "=>" && substr($1, length($1) - length(name)) == "/" name {print $1}')
   [[ -n "$library" ]] || fail "ldd does not resolve $name"
   owner=$(dpkg -S "$library" 2>/dev/null || dpkg -S "$(realpath "$library")" 2>/dev/null)
   owner=${owner%%:*}
@@ -50,6 +52,11 @@ for name in $needed; do
   [[ ", $depends," == *", $owner "* || ", $depends," == *", $owner,"* ]] ||
     fail "Depends lacks $owner (for $name): $depends"
 done
+# The ALSA library is loaded only when ALSA is used, so no NEEDED entry names it.
+alsa_owner=$(dpkg -S "$(realpath /usr/lib/*/libasound.so.2)" 2>/dev/null)
+alsa_owner=${alsa_owner%%:*}
+[[ -z "$alsa_owner" || ", $depends," == *", $alsa_owner "* || ", $depends," == *", $alsa_owner,"* ]] ||
+  fail "Depends lacks $alsa_owner (the ALSA library, loaded when ALSA is used): $depends"
 echo "Depends: $depends"
 
 export DEBIAN_FRONTEND=noninteractive

@@ -1,14 +1,14 @@
 #include "platform/host/alsa_audio_output.h"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <span>
 
+#include "platform/host/alsa_library.h"
 #include "platform/host/silent_audio_output.h"
 
 namespace tonwick {
@@ -24,15 +24,14 @@ constexpr std::int64_t IDLE_PERIODS_BEFORE_DROP = 2 * PERIODS_PER_BUFFER;
 // A dropped device is prepared and started within this after the request reaches it.
 constexpr Nanos RESTART_TIME = 2'000'000;
 
-void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
 std::string lowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
 std::string alsaProblem(const std::string& what, int error) {
-  return what + " (" + snd_strerror(error) + ")";
+  const AlsaLibrary& alsa = alsaLibrary();
+  return what + " (" + alsa.snd_strerror(error) + ")";
 }
 
 // The PCM to open for a name the user gave: the output PCM whose name is it, or whose
@@ -54,20 +53,21 @@ std::string choosePcm(const std::string& wanted) {
 
 }  // namespace
 
-void silenceAlsaMessages() {
-  static std::once_flag once;
-  std::call_once(once, [] { snd_lib_error_set_handler(&ignoreAlsaMessage); });
-}
-
 std::vector<AlsaAudioOutput::Pcm> AlsaAudioOutput::listPcms() {
-  silenceAlsaMessages();
   std::vector<Pcm> pcms;
+  const AlsaLibrary* loaded = nullptr;
+  try {
+    loaded = &alsaLibrary();
+  } catch (const AudioUnavailable&) {
+    return pcms;  // no ALSA here, so no PCM of it
+  }
+  const AlsaLibrary& alsa = *loaded;
   void** hints = nullptr;
-  if (snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return pcms;
+  if (alsa.snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return pcms;
   for (void** hint = hints; *hint != nullptr; ++hint) {
-    char* name = snd_device_name_get_hint(*hint, "NAME");
-    char* description = snd_device_name_get_hint(*hint, "DESC");
-    char* direction = snd_device_name_get_hint(*hint, "IOID");
+    char* name = alsa.snd_device_name_get_hint(*hint, "NAME");
+    char* description = alsa.snd_device_name_get_hint(*hint, "DESC");
+    char* direction = alsa.snd_device_name_get_hint(*hint, "IOID");
     // No direction means both.
     if (name != nullptr && (direction == nullptr || std::string(direction) == "Output")) {
       std::string text = description != nullptr ? description : "";
@@ -78,48 +78,52 @@ std::vector<AlsaAudioOutput::Pcm> AlsaAudioOutput::listPcms() {
     std::free(description);
     std::free(direction);
   }
-  snd_device_name_free_hint(hints);
+  alsa.snd_device_name_free_hint(hints);
   return pcms;
 }
 
 AlsaAudioOutput::Device AlsaAudioOutput::openDevice(const std::string& pcmName) {
-  silenceAlsaMessages();
+  const AlsaLibrary& alsa = alsaLibrary();
   const std::string name = choosePcm(pcmName);
   Device device;
-  int error = snd_pcm_open(&device.pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+  int error = alsa.snd_pcm_open(&device.pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
   if (error < 0) throw AudioUnavailable(alsaProblem("the sound device \"" + name + "\" did not open", error));
   const auto refuse = [&](const std::string& what, int code) {
-    snd_pcm_close(device.pcm);
+    alsa.snd_pcm_close(device.pcm);
     throw AudioUnavailable(alsaProblem("the sound device \"" + name + "\" " + what, code));
   };
   snd_pcm_hw_params_t* hardware = nullptr;
-  snd_pcm_hw_params_alloca(&hardware);
-  snd_pcm_hw_params_any(device.pcm, hardware);
-  if ((error = snd_pcm_hw_params_set_access(device.pcm, hardware, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0)
+  if ((error = alsa.snd_pcm_hw_params_malloc(&hardware)) < 0) refuse("could not be set up", error);
+  const std::unique_ptr<snd_pcm_hw_params_t, decltype(alsa.snd_pcm_hw_params_free)> hardwareHeld(
+      hardware, alsa.snd_pcm_hw_params_free);
+  alsa.snd_pcm_hw_params_any(device.pcm, hardware);
+  if ((error = alsa.snd_pcm_hw_params_set_access(device.pcm, hardware, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0)
     refuse("takes no interleaved samples", error);
-  device.floatSamples = snd_pcm_hw_params_set_format(device.pcm, hardware, SND_PCM_FORMAT_FLOAT_LE) == 0;
+  device.floatSamples = alsa.snd_pcm_hw_params_set_format(device.pcm, hardware, SND_PCM_FORMAT_FLOAT_LE) == 0;
   if (!device.floatSamples &&
-      (error = snd_pcm_hw_params_set_format(device.pcm, hardware, SND_PCM_FORMAT_S16_LE)) < 0)
+      (error = alsa.snd_pcm_hw_params_set_format(device.pcm, hardware, SND_PCM_FORMAT_S16_LE)) < 0)
     refuse("takes neither float nor 16-bit samples", error);
-  if ((error = snd_pcm_hw_params_set_channels(device.pcm, hardware, 1)) < 0)
+  if ((error = alsa.snd_pcm_hw_params_set_channels(device.pcm, hardware, 1)) < 0)
     refuse("cannot play mono", error);
   unsigned rate = PREFERRED_RATE_HZ;
-  snd_pcm_hw_params_set_rate_near(device.pcm, hardware, &rate, nullptr);
+  alsa.snd_pcm_hw_params_set_rate_near(device.pcm, hardware, &rate, nullptr);
   snd_pcm_uframes_t period = PERIOD_FRAMES;
-  snd_pcm_hw_params_set_period_size_near(device.pcm, hardware, &period, nullptr);
+  alsa.snd_pcm_hw_params_set_period_size_near(device.pcm, hardware, &period, nullptr);
   snd_pcm_uframes_t bufferFrames = period * PERIODS_PER_BUFFER;
-  snd_pcm_hw_params_set_buffer_size_near(device.pcm, hardware, &bufferFrames);
-  if ((error = snd_pcm_hw_params(device.pcm, hardware)) < 0) refuse("refused its settings", error);
-  snd_pcm_hw_params_get_period_size(hardware, &period, nullptr);
-  snd_pcm_hw_params_get_rate(hardware, &rate, nullptr);
+  alsa.snd_pcm_hw_params_set_buffer_size_near(device.pcm, hardware, &bufferFrames);
+  if ((error = alsa.snd_pcm_hw_params(device.pcm, hardware)) < 0) refuse("refused its settings", error);
+  alsa.snd_pcm_hw_params_get_period_size(hardware, &period, nullptr);
+  alsa.snd_pcm_hw_params_get_rate(hardware, &rate, nullptr);
 
   snd_pcm_sw_params_t* software = nullptr;
-  snd_pcm_sw_params_alloca(&software);
-  snd_pcm_sw_params_current(device.pcm, software);
-  snd_pcm_sw_params_set_avail_min(device.pcm, software, period);
-  snd_pcm_sw_params_set_start_threshold(device.pcm, software, period);
-  if ((error = snd_pcm_sw_params(device.pcm, software)) < 0) refuse("refused its settings", error);
-  snd_pcm_drop(device.pcm);  // nothing plays until the first tone
+  if ((error = alsa.snd_pcm_sw_params_malloc(&software)) < 0) refuse("could not be set up", error);
+  const std::unique_ptr<snd_pcm_sw_params_t, decltype(alsa.snd_pcm_sw_params_free)> softwareHeld(
+      software, alsa.snd_pcm_sw_params_free);
+  alsa.snd_pcm_sw_params_current(device.pcm, software);
+  alsa.snd_pcm_sw_params_set_avail_min(device.pcm, software, period);
+  alsa.snd_pcm_sw_params_set_start_threshold(device.pcm, software, period);
+  if ((error = alsa.snd_pcm_sw_params(device.pcm, software)) < 0) refuse("refused its settings", error);
+  alsa.snd_pcm_drop(device.pcm);  // nothing plays until the first tone
 
   device.description = "ALSA PCM " + name;
   device.sampleRateHz = static_cast<int>(rate);
@@ -137,14 +141,15 @@ AlsaAudioOutput::AlsaAudioOutput(Clock& clock, const std::string& pcmName, int v
 }
 
 AlsaAudioOutput::~AlsaAudioOutput() {
+  const AlsaLibrary& alsa = alsaLibrary();
   {
     const std::lock_guard lock(mutex_);
     quit_ = true;
   }
   woken_.notify_one();
   writer_.join();
-  snd_pcm_drop(device_.pcm);
-  snd_pcm_close(device_.pcm);
+  alsa.snd_pcm_drop(device_.pcm);
+  alsa.snd_pcm_close(device_.pcm);
 }
 
 Nanos AlsaAudioOutput::timelineNow() { return timeline_.timelineAt(clock_.now()); }
@@ -202,6 +207,7 @@ bool AlsaAudioOutput::takeCommands() {
 }
 
 void AlsaAudioOutput::writeLoop() {
+  const AlsaLibrary& alsa = alsaLibrary();
   std::vector<float> samples(static_cast<std::size_t>(device_.periodFrames));
   std::vector<std::int16_t> converted(samples.size());
   for (;;) {
@@ -214,7 +220,7 @@ void AlsaAudioOutput::writeLoop() {
     takeCommands();
     if (failed_.load(std::memory_order_relaxed)) continue;
     // From a dropped device: the first period written is heard about now.
-    const int error = snd_pcm_prepare(device_.pcm);
+    const int error = alsa.snd_pcm_prepare(device_.pcm);
     if (error < 0) {
       fail(alsaProblem("the sound device stopped", error));
       continue;
@@ -239,15 +245,16 @@ void AlsaAudioOutput::writeLoop() {
       const bool idle = renderer_.empty() && renderedEnd_.load(std::memory_order_relaxed) >= knownEnd_;
       idlePeriods = idle ? idlePeriods + 1 : 0;
     }
-    snd_pcm_drop(device_.pcm);
+    alsa.snd_pcm_drop(device_.pcm);
   }
 }
 
 // Renders and writes one period; answers false when the device has failed for good.
 bool AlsaAudioOutput::writePeriod(std::vector<float>& samples, std::vector<std::int16_t>& converted) {
+  const AlsaLibrary& alsa = alsaLibrary();
   const std::int64_t first = renderedEnd_.load(std::memory_order_relaxed);
   snd_pcm_sframes_t delay = 0;
-  if (snd_pcm_delay(device_.pcm, &delay) < 0 || delay < 0) delay = 0;
+  if (alsa.snd_pcm_delay(device_.pcm, &delay) < 0 || delay < 0) delay = 0;
   timeline_.anchor(first, clock_.now() + static_cast<Nanos>(static_cast<WideInt>(delay) * 1'000'000'000 /
                                                             device_.sampleRateHz));
   renderer_.render(first, std::span<float>(samples));
@@ -259,7 +266,7 @@ bool AlsaAudioOutput::writePeriod(std::vector<float>& samples, std::vector<std::
   }
   auto frames = static_cast<snd_pcm_uframes_t>(device_.periodFrames);
   while (frames > 0) {
-    const snd_pcm_sframes_t written = snd_pcm_writei(device_.pcm, data, frames);
+    const snd_pcm_sframes_t written = alsa.snd_pcm_writei(device_.pcm, data, frames);
     if (written >= 0) {
       frames -= static_cast<snd_pcm_uframes_t>(written);
       data = static_cast<const char*>(data) +
@@ -267,7 +274,7 @@ bool AlsaAudioOutput::writePeriod(std::vector<float>& samples, std::vector<std::
       continue;
     }
     // An underrun or a suspend is mended; anything else (the device gone) ends the sound.
-    const int error = snd_pcm_recover(device_.pcm, static_cast<int>(written), 1);
+    const int error = alsa.snd_pcm_recover(device_.pcm, static_cast<int>(written), 1);
     if (error < 0) {
       fail(alsaProblem("the sound device stopped", error));
       return false;
@@ -277,7 +284,7 @@ bool AlsaAudioOutput::writePeriod(std::vector<float>& samples, std::vector<std::
   renderer_.forgetBefore(first + device_.periodFrames);
   // A PCM that takes samples as fast as they come (ALSA's null device and the plugins on
   // it) would let the writer race ahead of the clock: it is paced by the clock instead.
-  if (snd_pcm_delay(device_.pcm, &delay) == 0 && delay <= 0)
+  if (alsa.snd_pcm_delay(device_.pcm, &delay) == 0 && delay <= 0)
     std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<Nanos>(
         static_cast<WideInt>(device_.periodFrames) * 1'000'000'000 / device_.sampleRateHz)));
   return true;

@@ -17,9 +17,6 @@ struct _snd_pcm;
 
 namespace tonwick {
 
-// Keeps every message of the ALSA library off the terminal; called before any ALSA call.
-void silenceAlsaMessages();
-
 // An ALSA PCM through libasound, for machines without a sound server (consoles, small
 // boards). A writer thread renders the tones a period of about 256 frames at a time and
 // writes them to the device. Once the tones run out and a little silence has followed,

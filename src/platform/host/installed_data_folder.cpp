@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <array>
-#include <filesystem>
+#include <vector>
 
 namespace tonwick {
 namespace {
@@ -17,11 +17,33 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The absolute path with its "." and ".." steps taken, as text: the program's own path has
+// no links left in it, so no step needs the file system. (The C++ path class would do the
+// same but brings the stream locales into the program.)
+std::string withStepsTaken(const std::string& absolutePath) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= absolutePath.size()) {
+    std::size_t end = absolutePath.find('/', start);
+    if (end == std::string::npos) end = absolutePath.size();
+    const std::string name = absolutePath.substr(start, end - start);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    start = end + 1;
+  }
+  std::string path;
+  for (const std::string& name : names) path += "/" + name;
+  return path.empty() ? "/" : path;
+}
+
 }  // namespace
 
 std::string dataFolderBesideProgram(const std::string& programPath) {
-  const std::filesystem::path programFolder = std::filesystem::path(programPath).parent_path();
-  return (programFolder / DATA_FOLDER_FROM_PROGRAM_FOLDER).lexically_normal().string();
+  const std::string programFolder = programPath.substr(0, programPath.find_last_of('/') + 1);
+  return withStepsTaken(programFolder + DATA_FOLDER_FROM_PROGRAM_FOLDER);
 }
 
 std::optional<std::string> installedDataFolder() {

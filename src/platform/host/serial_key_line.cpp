@@ -12,8 +12,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 
 namespace tonwick {
@@ -162,19 +162,23 @@ void SerialKeyLine::stopWatching() {
 }
 
 std::string usbLatencyAdvice(const std::string& deviceName, const std::string& sysfsRoot) {
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  fs::path device = fs::canonical(deviceName, ignored);
-  if (device.empty()) device = deviceName;
-  const fs::path timerFile = fs::path(sysfsRoot) / device.filename() / "latency_timer";
-  // Read through stdio: a C++ file stream would set up the stream locales for one number.
+  // A link such as /dev/serial/by-id/... names the tty only once it is resolved. Plain C
+  // calls throughout: the C++ path and stream classes would bring their locales into the
+  // program for one file name and one number.
+  std::string device = deviceName;
+  if (char* resolved = ::realpath(deviceName.c_str(), nullptr)) {
+    device = resolved;
+    std::free(resolved);
+  }
+  const std::string ttyName = device.substr(device.find_last_of('/') + 1);
+  const std::string timerFile = sysfsRoot + "/" + ttyName + "/latency_timer";
   std::FILE* timer = std::fopen(timerFile.c_str(), "r");
   if (timer == nullptr) return {};
   int latencyMs = 0;
   const bool read = std::fscanf(timer, "%d", &latencyMs) == 1;
   std::fclose(timer);
   if (!read || latencyMs <= 1) return {};
-  return "USB latency " + std::to_string(latencyMs) + " ms: echo 1 > " + timerFile.string();
+  return "USB latency " + std::to_string(latencyMs) + " ms: echo 1 > " + timerFile;
 }
 
 SerialKeyLines::SerialKeyLines(std::string port1Device, std::string port2Device, Clock& clock,

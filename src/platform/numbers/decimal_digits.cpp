@@ -1,7 +1,7 @@
 #include "platform/numbers/decimal_digits.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -53,9 +53,11 @@ DecimalDigits exactDecimal(float value) {
   // after the first one the scientific text is exact: "8.39999973773956298828125e-01".
   constexpr int DIGITS_AFTER_FIRST = 120;
   char text[DIGITS_AFTER_FIRST + 16];
-  const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(std::fabs(value)),
-                                    std::chars_format::scientific, DIGITS_AFTER_FIRST);
-  const std::string_view written(text, static_cast<std::size_t>(result.ptr - text));
+  // The C library prints every digit exactly; the C++ precision form would carry a second
+  // set of tables into the program for the same digits.
+  const int length = std::snprintf(text, sizeof text, "%.*e", DIGITS_AFTER_FIRST,
+                                   static_cast<double>(std::fabs(value)));
+  const std::string_view written(text, static_cast<std::size_t>(length));
   const auto e = written.find('e');
   for (char c : written.substr(0, e)) {
     if (c != '.') number.digits.push_back(c);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace tonwick {
+
+// The shortest decimal text that reads back as exactly this single, in the fixed form below
+// a thousand million where up to nine places do: "14.5", "100", "0.1", "1e-12", "3e+09".
+std::string shortestText(float value);
+
+// The value rounded to `decimals` places: "87.3" for 87.3, and "87.2" for 87.25, whose tie
+// goes to the even digit as the C library prints it.
+std::string fixedText(float value, int decimals);
+
+}  // namespace tonwick
