@@ -27,6 +27,35 @@ class ConsoleTest : public ::testing::Test {
   Keyboard keyboard{keys, clock};
   ToneService tone{clock, audio, keyboard};
   Console console{keyboard, display, tone};
+
+  // Every entry point that changes the screen or what is printed next.
+  std::vector<std::function<void()>> changingCalls() {
+    return {
+        [&] { console.printText("x"); },
+        [&] { console.printNumber(1); },
+        [&] { console.printWithTemplate("##", {1}); },
+        [&] { console.writeCharacters("y"); },
+        [&] { console.tabToColumn(40); },
+        [&] { console.endLine(); },
+        [&] { console.clearWindow(); },
+        [&] { console.setTextWindow(2, 5); },
+        [&] { console.resetTextWindow(); },
+        [&] { console.moveCursor(3, 3); },
+        [&] { console.setCursorShape(1, 30, 31); },
+        [&] { console.restorePrintingPosition({3, 81}); },
+        [&] { console.setColours(7, 1); },
+    };
+  }
+  // Every entry point that only asks, or changes nothing on the screen.
+  std::vector<std::function<void()>> queryingCalls() {
+    return {
+        [&] { console.cursorRow(); },
+        [&] { console.cursorColumn(); },
+        [&] { console.printingPosition(); },
+        [&] { console.readKeyNoWait(); },
+        [&] { console.hideKeyLabels(); },
+    };
+  }
 };
 
 TEST_F(ConsoleTest, PrintTextFitsTheWholeItemAndEndsTheLineWhenAsked) {
@@ -65,23 +94,7 @@ TEST_F(ConsoleTest, BellBeepsAndLeavesNoGlyph) {
 }
 
 TEST_F(ConsoleTest, EveryChangePresentsTheScreenAndQueriesDoNot) {
-  const std::vector<std::function<void()>> changes = {
-      [&] { console.printText("x"); },
-      [&] { console.printNumber(1); },
-      [&] { console.printWithTemplate("##", {1}); },
-      [&] { console.writeCharacters("y"); },
-      [&] { console.tabToColumn(40); },
-      [&] { console.endLine(); },
-      [&] { console.clearWindow(); },
-      [&] { console.setTextWindow(2, 5); },
-      [&] { console.resetTextWindow(); },
-      [&] { console.moveCursor(3, 3); },
-      [&] { console.setCursorShape(1, 30, 31); },
-      [&] {
-        console.restorePrintingPosition({3, 81});
-      },
-      [&] { console.setColours(7, 1); },
-  };
+  const std::vector<std::function<void()>> changes = changingCalls();
   for (std::size_t i = 0; i < changes.size(); ++i) {
     const int before = display.presents();
     changes[i]();
@@ -89,11 +102,7 @@ TEST_F(ConsoleTest, EveryChangePresentsTheScreenAndQueriesDoNot) {
   }
   const int before = display.presents();
   const ScreenModel screen = console.screen();
-  console.cursorRow();
-  console.cursorColumn();
-  console.printingPosition();
-  console.readKeyNoWait();
-  console.hideKeyLabels();
+  for (const auto& query : queryingCalls()) query();
   EXPECT_EQ(display.presents(), before);
   EXPECT_EQ(console.screen(), screen);
 }
@@ -161,28 +170,8 @@ TEST_F(ConsoleTest, ArmedKeyRunsItsHandlerBeforeTheCallAndNeverArrivesAsAKey) {
 
 TEST_F(ConsoleTest, EveryEntryPointBeginsWithAStepBoundary) {
   // A Ctrl-Break waiting in the backend ends the program at the next step boundary.
-  const std::vector<std::function<void()>> entries = {
-      [&] { console.printText("x"); },
-      [&] { console.printNumber(1); },
-      [&] { console.printWithTemplate("##", {1}); },
-      [&] { console.writeCharacters("y"); },
-      [&] { console.tabToColumn(40); },
-      [&] { console.endLine(); },
-      [&] { console.clearWindow(); },
-      [&] { console.setTextWindow(2, 5); },
-      [&] { console.resetTextWindow(); },
-      [&] { console.moveCursor(1, 1); },
-      [&] { console.setCursorShape(1, 30, 31); },
-      [&] { console.cursorRow(); },
-      [&] { console.cursorColumn(); },
-      [&] { console.printingPosition(); },
-      [&] {
-        console.restorePrintingPosition({1, 1});
-      },
-      [&] { console.setColours(7, 1); },
-      [&] { console.hideKeyLabels(); },
-      [&] { console.readKeyNoWait(); },
-  };
+  std::vector<std::function<void()>> entries = changingCalls();
+  for (auto& query : queryingCalls()) entries.push_back(std::move(query));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     keys.press(KeyPress::breakKey());
     EXPECT_THROW(entries[i](), BreakRequested) << "entry " << i;
