@@ -41,10 +41,8 @@ std::optional<int> wholeNumber(std::string_view field) {
 }
 
 std::optional<float> decimalNumber(std::string_view field) {
-  float value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (field.empty() || error != std::errc() || end != field.data() + field.size()) return std::nullopt;
-  if (!std::isfinite(value) || value < 0) return std::nullopt;
+  const std::optional<float> value = floatOfText(field);
+  if (!value || !std::isfinite(*value) || *value < 0) return std::nullopt;
   return value;
 }
 

@@ -50,7 +50,6 @@ TEST_F(StderrCaptureTest, HoldsBackWhatIsWrittenUntilReleased) {
     StderrCapture capture;
     writeToStderr("ALSA lib: cannot find card\n");
     std::thread([] { writeToStderr("from another thread\n"); }).join();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(fileText(), "");
   }
   EXPECT_EQ(fileText(), "ALSA lib: cannot find card\nfrom another thread\n");
@@ -58,20 +57,46 @@ TEST_F(StderrCaptureTest, HoldsBackWhatIsWrittenUntilReleased) {
   EXPECT_EQ(fileText(), "ALSA lib: cannot find card\nfrom another thread\nafter\n");
 }
 
-TEST_F(StderrCaptureTest, WritersNeverBlockAndTheExcessIsCounted) {
+TEST_F(StderrCaptureTest, WritersNeverBlockAndTheExcessIsDropped) {
   const std::string chunk(64 * 1024, 'e');
   const std::size_t chunks = StderrCapture::KEPT_BYTES / chunk.size() + 2;
   {
     StderrCapture capture;
-    // Far more than a pipe holds: this would hang if nobody emptied the pipe.
-    for (std::size_t i = 0; i < chunks; ++i) writeToStderr(chunk);
+    // Far more than is kept: every write past the limit must return at once, refused.
+    ssize_t refused = 0;
+    for (std::size_t i = 0; i < chunks; ++i) {
+      if (write(STDERR_FILENO, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) ++refused;
+    }
+    EXPECT_GE(refused, 1);
   }
   const std::string text = fileText();
   ASSERT_GE(text.size(), StderrCapture::KEPT_BYTES);
   EXPECT_EQ(text.substr(0, StderrCapture::KEPT_BYTES), std::string(StderrCapture::KEPT_BYTES, 'e'));
   EXPECT_EQ(text.substr(StderrCapture::KEPT_BYTES),
-            "(" + std::to_string(chunks * chunk.size() - StderrCapture::KEPT_BYTES) +
-                " more bytes of error output dropped)\n");
+            "(error output filled the 1048576 bytes kept of it; anything more was dropped)\n");
+}
+
+TEST_F(StderrCaptureTest, NestedCapturesHandTheirTextOutward) {
+  {
+    StderrCapture outer;
+    writeToStderr("first\n");
+    {
+      StderrCapture inner;
+      writeToStderr("second\n");
+    }
+    writeToStderr("third\n");
+    EXPECT_EQ(fileText(), "");
+  }
+  EXPECT_EQ(fileText(), "first\nsecond\nthird\n");
+}
+
+TEST_F(StderrCaptureTest, RoomLeftForAMessageIsNoDrop) {
+  const std::string text(StderrCapture::KEPT_BYTES - StderrCapture::ROOM_FOR_A_MESSAGE, 'k');
+  {
+    StderrCapture capture;
+    writeToStderr(text);
+  }
+  EXPECT_EQ(fileText(), text);
 }
 
 TEST_F(StderrCaptureTest, NothingCaughtLeavesNothing) {

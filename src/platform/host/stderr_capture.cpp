@@ -1,17 +1,16 @@
 #include "platform/host/stderr_capture.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace tonwick {
 namespace {
-
-void setCloseOnExec(int descriptor) { fcntl(descriptor, F_SETFD, FD_CLOEXEC); }
 
 void writeAll(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -27,84 +26,58 @@ void writeAll(int descriptor, const char* bytes, std::size_t count) {
   throw std::runtime_error(std::string("Cannot catch standard error: ") + what + ": " + std::strerror(errno));
 }
 
+// A file in memory that cannot grow past what is kept. Its pages are taken only as text
+// arrives; a write that would pass its end fails at once, so a writer never waits.
+int boundedMemoryFile() {
+  const int file = memfd_create("tonwick-stderr", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (file < 0) failToStart("memfd_create");
+  if (ftruncate(file, static_cast<off_t>(StderrCapture::KEPT_BYTES)) != 0 || fcntl(file, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK) != 0) {
+    const int error = errno;
+    close(file);
+    errno = error;
+    failToStart("memfd");
+  }
+  return file;
+}
+
 }  // namespace
 
 StderrCapture::StderrCapture() {
-  int dataPipe[2];
-  int stopPipe[2];
-  if (pipe(dataPipe) != 0) failToStart("pipe");
-  if (pipe(stopPipe) != 0) {
-    close(dataPipe[0]);
-    close(dataPipe[1]);
-    failToStart("pipe");
-  }
-  for (const int descriptor : {dataPipe[0], dataPipe[1], stopPipe[0], stopPipe[1]})
-    setCloseOnExec(descriptor);
-  fcntl(dataPipe[0], F_SETFL, fcntl(dataPipe[0], F_GETFL) | O_NONBLOCK);
-  pipeReadDescriptor_ = dataPipe[0];
-  stopReadDescriptor_ = stopPipe[0];
-  stopWriteDescriptor_ = stopPipe[1];
-
+  captureDescriptor_ = boundedMemoryFile();
   savedDescriptor_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (savedDescriptor_ < 0 || dup2(dataPipe[1], STDERR_FILENO) < 0) {
+  // Every writer shares descriptor 2's file offset, so their texts follow one another.
+  if (savedDescriptor_ < 0 || dup2(captureDescriptor_, STDERR_FILENO) < 0) {
     const int error = errno;
-    for (const int descriptor : {dataPipe[0], dataPipe[1], stopPipe[0], stopPipe[1], savedDescriptor_}) {
-      if (descriptor >= 0) close(descriptor);
-    }
+    if (savedDescriptor_ >= 0) close(savedDescriptor_);
+    close(captureDescriptor_);
     errno = error;
     failToStart("dup");
   }
-  close(dataPipe[1]);  // descriptor 2 is now the only writing end
-  drainer_ = std::thread([this] { drain(); });
 }
 
 StderrCapture::~StderrCapture() {
-  // Putting descriptor 2 back closes the pipe's writing end; the drainer then takes what
-  // is left and stops.
+  // Where the shared offset stands is how much was written; the rest of the file is unused.
+  const off_t written = lseek(STDERR_FILENO, 0, SEEK_CUR);
   dup2(savedDescriptor_, STDERR_FILENO);
-  const char stop = 1;
-  [[maybe_unused]] const auto written = write(stopWriteDescriptor_, &stop, 1);
-  drainer_.join();
-  close(pipeReadDescriptor_);
-  close(stopReadDescriptor_);
-  close(stopWriteDescriptor_);
   close(savedDescriptor_);
-
-  writeAll(STDERR_FILENO, caught_.data(), caught_.size());
-  if (droppedBytes_ > 0) {
-    const std::string note = "(" + std::to_string(droppedBytes_) + " more bytes of error output dropped)\n";
+  const std::size_t caught = written > 0 ? static_cast<std::size_t>(written) : 0;
+  char buffer[4096];
+  for (std::size_t done = 0; done < caught;) {
+    const std::size_t wanted = caught - done < sizeof buffer ? caught - done : sizeof buffer;
+    const auto count = pread(captureDescriptor_, buffer, wanted, static_cast<off_t>(done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    writeAll(STDERR_FILENO, buffer, static_cast<std::size_t>(count));
+    done += static_cast<std::size_t>(count);
+  }
+  close(captureDescriptor_);
+  // A refused write leaves no trace; with less room left than a long message takes, one
+  // may have been.
+  if (KEPT_BYTES - caught < ROOM_FOR_A_MESSAGE) {
+    const std::string note =
+        "(error output filled the " + std::to_string(KEPT_BYTES) + " bytes kept of it; anything more was dropped)\n";
     writeAll(STDERR_FILENO, note.data(), note.size());
   }
-}
-
-void StderrCapture::drain() {
-  char buffer[4096];
-  bool stopping = false;
-  while (true) {
-    while (true) {
-      const auto count = read(pipeReadDescriptor_, buffer, sizeof buffer);
-      if (count > 0) {
-        append(buffer, static_cast<std::size_t>(count));
-        continue;
-      }
-      if (count < 0 && errno == EINTR) continue;
-      if (count == 0) return;  // every writer has gone
-      break;                   // empty for now
-    }
-    // A writer that inherited descriptor 2 (a child process) may keep the pipe open after
-    // the stop; what it has written so far is taken above, and we do not wait for more.
-    if (stopping) return;
-    pollfd watched[2] = {{pipeReadDescriptor_, POLLIN, 0}, {stopReadDescriptor_, POLLIN, 0}};
-    if (poll(watched, 2, -1) < 0 && errno != EINTR) return;
-    if (watched[1].revents != 0) stopping = true;
-  }
-}
-
-void StderrCapture::append(const char* bytes, std::size_t count) {
-  const std::size_t room = KEPT_BYTES - caught_.size();
-  const std::size_t kept = count < room ? count : room;
-  caught_.append(bytes, kept);
-  droppedBytes_ += count - kept;
 }
 
 }  // namespace tonwick

@@ -1,5 +1,6 @@
 #include "platform/numbers/float_text.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,38 @@ std::string printed(const char* format, int places, float value) {
 }
 
 bool readsBackAs(const std::string& text, float value) { return std::strtof(text.c_str(), nullptr) == value; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How many digits start the text at `from`.
+std::size_t digitsAt(std::string_view text, std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size() && isDigit(text[end])) ++end;
+  return end - from;
+}
+
+// Whether the whole text is [-]digits[.digits][(e|E)[+|-]digits] with a digit in the
+// mantissa: strtof alone would also take blanks, a plus, hexadecimal, inf and nan.
+bool isPlainDecimal(std::string_view text) {
+  std::size_t at = 0;
+  if (at < text.size() && text[at] == '-') ++at;
+  std::size_t mantissaDigits = digitsAt(text, at);
+  at += mantissaDigits;
+  if (at < text.size() && text[at] == '.') {
+    const std::size_t fraction = digitsAt(text, at + 1);
+    at += 1 + fraction;
+    mantissaDigits += fraction;
+  }
+  if (mantissaDigits == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const std::size_t exponentDigits = digitsAt(text, at);
+    if (exponentDigits == 0) return false;
+    at += exponentDigits;
+  }
+  return at == text.size();
+}
 
 }  // namespace
 
@@ -45,5 +78,15 @@ std::string shortestText(float value) {
 }
 
 std::string fixedText(float value, int decimals) { return printed("%.*f", decimals, value); }
+
+std::optional<float> floatOfText(std::string_view text) {
+  if (!isPlainDecimal(text)) return std::nullopt;
+  const std::string terminated(text);
+  errno = 0;
+  const float value = std::strtof(terminated.c_str(), nullptr);
+  // Too large, or too small even for a denormal: out of range, not a number of ours.
+  if (errno == ERANGE && (value == 0 || std::isinf(value))) return std::nullopt;
+  return value;
+}
 
 }  // namespace tonwick

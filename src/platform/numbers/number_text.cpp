@@ -1,8 +1,7 @@
 #include "platform/numbers/number_text.h"
 
-#include <charconv>
 #include <cmath>
-#include <limits>
+#include <cstdlib>
 #include <string>
 
 namespace tonwick {
@@ -92,14 +91,10 @@ DecimalReading readDecimal(std::string_view text) {
   const long decimalExponent = exponent + pointShift;
   const std::string normalised = digits + "e" + std::to_string(decimalExponent);
 
-  double magnitude = 0;
-  const auto [end, error] =
-      std::from_chars(normalised.data(), normalised.data() + normalised.size(), magnitude);
-  if (error == std::errc::result_out_of_range) {
-    // The power of ten of the leading digit tells an overflow from an underflow.
-    const long leadingPower = decimalExponent + static_cast<long>(digits.size()) - 1;
-    magnitude = leadingPower > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  }
+  // Correctly rounded by the C library; past the double's range it gives infinity or zero
+  // (or the nearest denormal), as the value is. The text has no point, so the numeric
+  // locale cannot matter.
+  const double magnitude = std::strtod(normalised.c_str(), nullptr);
   // A value that underflowed to zero reads as plain 0, never as a negative zero.
   reading.value = negative && magnitude != 0 ? -magnitude : magnitude;
   return reading;

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <random>
 
 namespace tonwick {
@@ -41,7 +41,7 @@ TEST(FloatText, EverySingleReadsBackFromItsShortestText) {
     const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits()));
     if (!std::isfinite(value)) continue;
     const std::string text = shortestText(value);
-    ASSERT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
+    ASSERT_EQ(floatOfText(text), value) << text;
     char buffer[64];
     const std::string reference(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
     ASSERT_LE(significantDigits(text), significantDigits(reference)) << text << " against " << reference;
@@ -56,6 +56,31 @@ TEST(FloatText, FixedTextRoundsAsTheCLibraryPrints) {
   EXPECT_EQ(fixedText(0.0f, 1), "0.0");
   EXPECT_EQ(fixedText(99.96f, 1), "100.0");
   EXPECT_EQ(fixedText(3.4028235e38f, 2), "340282346638528859811704183484516925440.00");
+}
+
+// The same texts std::from_chars takes, and only those.
+TEST(FloatText, FloatOfTextTakesPlainDecimalsOnly) {
+  const struct {
+    const char* text;
+    std::optional<float> value;
+  } cases[] = {
+      {"14.5", 14.5f},   {"0", 0.0f},       {"-0", -0.0f},     {"100", 100.0f},   {"1.", 1.0f},
+      {".5", 0.5f},      {"1e-12", 1e-12f}, {"3e+09", 3e9f},   {"2E3", 2000.0f},  {"-7.25", -7.25f},
+      {"1e-45", 1e-45f}, {"0.1", 0.1f},     {"3.4028235e+38", 3.4028235e38f},
+      {"", std::nullopt},      {".", std::nullopt},     {"-", std::nullopt},    {"+1", std::nullopt},
+      {" 1", std::nullopt},    {"1 ", std::nullopt},    {"1e", std::nullopt},   {"1e+", std::nullopt},
+      {"e5", std::nullopt},    {"0x10", std::nullopt},  {"inf", std::nullopt},  {"nan", std::nullopt},
+      {"1.2.3", std::nullopt}, {"1,5", std::nullopt},   {"1e39", std::nullopt}, {"1e-60", std::nullopt},
+      {"--1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<float> read = floatOfText(c.text);
+    ASSERT_EQ(read.has_value(), c.value.has_value()) << '"' << c.text << '"';
+    if (read) {
+      EXPECT_EQ(*read, *c.value) << c.text;
+      EXPECT_EQ(std::signbit(*read), std::signbit(*c.value)) << c.text;
+    }
+  }
 }
 
 }  // namespace
