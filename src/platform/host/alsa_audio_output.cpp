@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <mutex>
 #include <span>
 
 #include "platform/host/alsa_library.h"
 #include "platform/host/silent_audio_output.h"
+#include "platform/sound/sixteen_bit_samples.h"
 
 namespace tonwick {
 namespace {
@@ -260,8 +260,7 @@ bool AlsaAudioOutput::writePeriod(std::vector<float>& samples, std::vector<std::
   renderer_.render(first, std::span<float>(samples));
   const void* data = samples.data();
   if (!device_.floatSamples) {
-    std::transform(samples.begin(), samples.end(), converted.begin(),
-                   [](float s) { return static_cast<std::int16_t>(std::lrint(s * 32767.0f)); });
+    toSixteenBitSamples(samples, converted.data());
     data = converted.data();
   }
   auto frames = static_cast<snd_pcm_uframes_t>(device_.periodFrames);

@@ -4,16 +4,22 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <span>
 
 #include "platform/host/silent_audio_output.h"
+#include "platform/sound/sixteen_bit_samples.h"
 
 namespace tonwick {
 namespace {
 
 constexpr int SAMPLE_RATE_HZ = 48000;
-constexpr pa_sample_spec SAMPLE_SPEC{PA_SAMPLE_FLOAT32LE, SAMPLE_RATE_HZ, 1};
+using Sample = std::int16_t;
+constexpr pa_sample_spec SAMPLE_SPEC{PA_SAMPLE_S16LE, SAMPLE_RATE_HZ, 1};
+// Rendered on the stack in pieces of this many samples, then converted into the stream's
+// memory.
+constexpr std::size_t RENDER_PIECE_SAMPLES = 1024;
 // The server's buffer: room for the top-up horizon, a request once half of it has played,
 // and playback from the first frame written, so a tone after silence starts at once.
 constexpr pa_usec_t TARGET_LENGTH_USEC = 210'000;
@@ -24,8 +30,6 @@ constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
 // latency.
 constexpr Nanos TRANSFER_MARGIN = 1'000'000;
-// Rendered and written in pieces of this many frames: small enough to cost little memory.
-constexpr std::size_t WRITE_CHUNK_FRAMES = 4096;
 // How often, while the stream plays, the server is asked for its timing.
 constexpr Nanos TIMING_REFRESH = 1'000'000'000;
 // What a sink that reports no latency is taken to have.
@@ -208,7 +212,6 @@ PulseAudioOutput::PulseAudioOutput(Clock& clock, const std::string& sinkName, in
                                                               : FALLBACK_SINK_LATENCY;
     const char* device = pa_stream_get_device_name(stream_);
     description_ = std::string("PulseAudio sink ") + (device != nullptr ? device : "?");
-    buffer_.resize(WRITE_CHUNK_FRAMES);
     // The timeline starts now; the first tone begins one start latency later at the soonest.
     timeline_.anchor(0, clock_.now());
   } catch (...) {
@@ -301,7 +304,7 @@ void PulseAudioOutput::cutFrom(FastTicks tick) {
   connection_->await(pa_stream_update_timing_info(stream_, &Connection::signalSuccess, connection_));
   const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
   if (timing == nullptr || !stoppedReason_.empty()) return;
-  const std::int64_t readSample = timing->read_index / static_cast<std::int64_t>(sizeof(float));
+  const std::int64_t readSample = timing->read_index / static_cast<std::int64_t>(sizeof(Sample));
   const std::int64_t timelineOffset = writtenEnd_ - streamWritten_;
   streamWritten_ = std::clamp<std::int64_t>(readSample, 0, streamWritten_);
   writtenEnd_ = streamWritten_ + timelineOffset;
@@ -335,11 +338,25 @@ void PulseAudioOutput::writeKnown() {
 void PulseAudioOutput::writeSamples(std::int64_t upTo) {
   bool wrote = false;
   while (writtenEnd_ < upTo) {
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(upTo - writtenEnd_, buffer_.size()));
-    const std::span<float> chunk(buffer_.data(), count);
-    renderer_.render(writtenEnd_, chunk);
-    if (pa_stream_write(stream_, chunk.data(), count * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE) < 0)
+    // Rendered straight into the server's shared memory: no buffer of our own, no copy.
+    void* memory = nullptr;
+    std::size_t bytes = static_cast<std::size_t>(upTo - writtenEnd_) * sizeof(Sample);
+    if (pa_stream_begin_write(stream_, &memory, &bytes) < 0 || memory == nullptr) return;
+    const std::size_t count =
+        std::min<std::size_t>(bytes / sizeof(Sample), static_cast<std::size_t>(upTo - writtenEnd_));
+    auto* samples = static_cast<Sample*>(memory);
+    for (std::size_t done = 0; done < count;) {
+      std::array<float, RENDER_PIECE_SAMPLES> rendered;
+      const std::span<float> piece(rendered.data(), std::min(count - done, rendered.size()));
+      renderer_.render(writtenEnd_ + static_cast<std::int64_t>(done), piece);
+      toSixteenBitSamples(piece, samples + done);
+      done += piece.size();
+    }
+    if (count == 0 ||
+        pa_stream_write(stream_, memory, count * sizeof(Sample), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+      pa_stream_cancel_write(stream_);
       return;
+    }
     writtenEnd_ += static_cast<std::int64_t>(count);
     streamWritten_ += static_cast<std::int64_t>(count);
     wrote = true;

@@ -80,7 +80,6 @@ class PulseAudioOutput final : public HostAudioOutput {
   std::int64_t streamWritten_ = 0;  // samples written to the stream since it opened
   std::string stoppedReason_;
   std::optional<Nanos> timingAskedAt_;  // none: ask with the next write
-  std::vector<float> buffer_;
 };
 
 }  // namespace tonwick

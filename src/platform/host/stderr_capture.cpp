@@ -31,7 +31,8 @@ void writeAll(int descriptor, const char* bytes, std::size_t count) {
 int boundedMemoryFile() {
   const int file = memfd_create("tonwick-stderr", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (file < 0) failToStart("memfd_create");
-  if (ftruncate(file, static_cast<off_t>(StderrCapture::KEPT_BYTES)) != 0 || fcntl(file, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK) != 0) {
+  if (ftruncate(file, static_cast<off_t>(StderrCapture::KEPT_BYTES)) != 0 ||
+      fcntl(file, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK) != 0) {
     const int error = errno;
     close(file);
     errno = error;
@@ -74,8 +75,8 @@ StderrCapture::~StderrCapture() {
   // A refused write leaves no trace; with less room left than a long message takes, one
   // may have been.
   if (KEPT_BYTES - caught < ROOM_FOR_A_MESSAGE) {
-    const std::string note =
-        "(error output filled the " + std::to_string(KEPT_BYTES) + " bytes kept of it; anything more was dropped)\n";
+    const std::string note = "(error output filled the " + std::to_string(KEPT_BYTES) +
+                             " bytes kept of it; anything more was dropped)\n";
     writeAll(STDERR_FILENO, note.data(), note.size());
   }
 }
