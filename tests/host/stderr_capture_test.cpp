@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -97,6 +98,25 @@ TEST_F(StderrCaptureTest, RoomLeftForAMessageIsNoDrop) {
     writeToStderr(text);
   }
   EXPECT_EQ(fileText(), text);
+}
+
+// A crash handler shows what the live captures hold, the outer one's earlier text first,
+// on the standard error the outermost took over; the process then dies without releasing.
+TEST_F(StderrCaptureTest, ACrashShowsTheTextOfEveryLiveCapture) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    StderrCapture outer;
+    writeToStderr("before the terminal\n");
+    StderrCapture inner;
+    writeToStderr("last words\n");
+    StderrCapture::showCaughtTextOnCrash();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(fileText(), "before the terminal\nlast words\n");
 }
 
 TEST_F(StderrCaptureTest, NothingCaughtLeavesNothing) {

@@ -74,7 +74,11 @@ int runProbe() {
     terminal.present(screen);
     if (press->ctrlBreak) return EXIT_AFTER_BREAK;
     if (press->text == "q") return EXIT_SUCCESS;
-    if (press->text == "A") std::abort();
+    if (press->text == "A") {
+      // Last words, as a failed check leaves them: the crash must not swallow them.
+      std::fputs("tonwick key probe: aborting as asked\n", stderr);
+      std::abort();
+    }
   }
 }
 

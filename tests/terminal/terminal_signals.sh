@@ -45,8 +45,9 @@ echo "SIGUSR1 ignored at start: still ignored"
 run_probe
 tmux_cmd send-keys -t probe A
 expect_exit 134
+wait_for_text 'tonwick key probe: aborting as asked' || fail "what was written to standard error before the crash was lost"
 expect_sane_terminal
-echo "abort: terminal restored by the handler"
+echo "abort: terminal restored by the handler, the last words on standard error shown"
 
 # A stop: the shell takes over with its modes back; fg brings the screen back in full.
 run_probe

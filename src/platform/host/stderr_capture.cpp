@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -41,6 +43,36 @@ int boundedMemoryFile() {
   return file;
 }
 
+// How much has been written to a capture's file: where the offset its writers share stands.
+std::size_t caughtBytes(int captureDescriptor) {
+  const off_t written = lseek(captureDescriptor, 0, SEEK_CUR);
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
+// Copies the first `count` bytes of a capture's file to a descriptor. Safe in a signal
+// handler.
+void copyCaught(int captureDescriptor, std::size_t count, int to) {
+  char buffer[4096];
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t wanted = count - done < sizeof buffer ? count - done : sizeof buffer;
+    const auto read = pread(captureDescriptor, buffer, wanted, static_cast<off_t>(done));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) return;
+    writeAll(to, buffer, static_cast<std::size_t>(read));
+    done += static_cast<std::size_t>(read);
+  }
+}
+
+// The captures alive, the outermost first, for a crash to show what they hold. Nesting is
+// shallow (the program's and the terminal's); deeper ones are caught but not listed.
+struct LiveCapture {
+  int caught = -1;
+  int saved = -1;
+};
+constexpr int MOST_LISTED = 4;
+LiveCapture liveCaptures[MOST_LISTED];
+std::atomic<int> liveCount{0};
+
 }  // namespace
 
 StderrCapture::StderrCapture() {
@@ -54,23 +86,17 @@ StderrCapture::StderrCapture() {
     errno = error;
     failToStart("dup");
   }
+  const int depth = liveCount.load();
+  if (depth < MOST_LISTED) liveCaptures[depth] = {captureDescriptor_, savedDescriptor_};
+  liveCount.store(depth + 1);
 }
 
 StderrCapture::~StderrCapture() {
-  // Where the shared offset stands is how much was written; the rest of the file is unused.
-  const off_t written = lseek(STDERR_FILENO, 0, SEEK_CUR);
+  liveCount.fetch_sub(1);
+  const std::size_t caught = caughtBytes(captureDescriptor_);
   dup2(savedDescriptor_, STDERR_FILENO);
   close(savedDescriptor_);
-  const std::size_t caught = written > 0 ? static_cast<std::size_t>(written) : 0;
-  char buffer[4096];
-  for (std::size_t done = 0; done < caught;) {
-    const std::size_t wanted = caught - done < sizeof buffer ? caught - done : sizeof buffer;
-    const auto count = pread(captureDescriptor_, buffer, wanted, static_cast<off_t>(done));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    writeAll(STDERR_FILENO, buffer, static_cast<std::size_t>(count));
-    done += static_cast<std::size_t>(count);
-  }
+  copyCaught(captureDescriptor_, caught, STDERR_FILENO);
   close(captureDescriptor_);
   // A refused write leaves no trace; with less room left than a long message takes, one
   // may have been.
@@ -79,6 +105,14 @@ StderrCapture::~StderrCapture() {
                              " bytes kept of it; anything more was dropped)\n";
     writeAll(STDERR_FILENO, note.data(), note.size());
   }
+}
+
+void StderrCapture::showCaughtTextOnCrash() {
+  const int depth = std::min(liveCount.load(), MOST_LISTED);
+  if (depth == 0) return;
+  // The outer captures' text came before the inner ones began, so this is its order.
+  for (int i = 0; i < depth; ++i)
+    copyCaught(liveCaptures[i].caught, caughtBytes(liveCaptures[i].caught), liveCaptures[0].saved);
 }
 
 }  // namespace tonwick

@@ -18,6 +18,12 @@ class StderrCapture {
   // The original standard error, for writing past the capture (crash messages).
   int originalDescriptor() const { return savedDescriptor_; }
 
+  // For a crash handler, once the terminal is restored: writes what every live capture holds,
+  // the earliest text first, to the standard error the outermost one took over, so that the
+  // last words of a dying program (a failed check, the terminate handler's line) are seen.
+  // Only calls that are safe in a signal handler.
+  static void showCaughtTextOnCrash();
+
   // Beyond this much, further writes fail and are dropped: a library repeating itself for
   // hours must not take the memory with it.
   static constexpr std::size_t KEPT_BYTES = 1 << 20;

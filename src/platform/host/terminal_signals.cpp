@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/host/host_clock.h"
+#include "platform/host/stderr_capture.h"
 
 namespace tonwick {
 namespace {
@@ -66,6 +67,7 @@ void restoreTerminalAndDie(int signalNumber) {
   if (haveSavedModes) tcsetattr(terminalInput, TCSANOW, &savedModes);
   const std::size_t length = restoreSequenceLength.load();
   [[maybe_unused]] const auto written = write(STDOUT_FILENO, restoreSequence, length);
+  StderrCapture::showCaughtTextOnCrash();
   // SA_RESETHAND has put the default action back: the re-raised signal ends the process
   // as it would have without us (core dump included) once this handler returns.
   raise(signalNumber);
