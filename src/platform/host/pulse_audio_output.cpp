@@ -17,8 +17,7 @@ namespace {
 constexpr int SAMPLE_RATE_HZ = 48000;
 using Sample = std::int16_t;
 constexpr pa_sample_spec SAMPLE_SPEC{PA_SAMPLE_S16LE, SAMPLE_RATE_HZ, 1};
-// Rendered on the stack in pieces of this many samples, then converted into the stream's
-// memory.
+// The pieces rendered on the stack before they are converted into the stream's memory.
 constexpr std::size_t RENDER_PIECE_SAMPLES = 1024;
 // The server's buffer: room for the top-up horizon, a request once half of it has played,
 // and playback from the first frame written, so a tone after silence starts at once.
@@ -338,7 +337,8 @@ void PulseAudioOutput::writeKnown() {
 void PulseAudioOutput::writeSamples(std::int64_t upTo) {
   bool wrote = false;
   while (writtenEnd_ < upTo) {
-    // Rendered straight into the server's shared memory: no buffer of our own, no copy.
+    // Written straight into the server's shared memory, converted there from pieces
+    // rendered on the stack: no buffer of our own to keep.
     void* memory = nullptr;
     std::size_t bytes = static_cast<std::size_t>(upTo - writtenEnd_) * sizeof(Sample);
     if (pa_stream_begin_write(stream_, &memory, &bytes) < 0 || memory == nullptr) return;
