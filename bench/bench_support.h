@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/host_audio.h"
+#include "platform/host/sound/host_audio.h"
 
 namespace tonwick::bench {
 

@@ -26,7 +26,7 @@
 
 #include "bench_support.h"
 #include "keying/key_oscillator.h"
-#include "platform/host/host_clock.h"
+#include "platform/host/time/host_clock.h"
 #include "platform/sim/sim_key_input.h"
 #include "records/program_state.h"
 

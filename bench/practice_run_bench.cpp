@@ -16,7 +16,7 @@
 
 #include "alphabet/morse_alphabet.h"
 #include "bench_support.h"
-#include "platform/host/sleeping_clock.h"
+#include "platform/host/time/sleeping_clock.h"
 #include "platform/platform.h"
 #include "practice/practice_loop.h"
 #include "practice/practice_screen.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "platform/host/sleeping_clock.h"
+#include "platform/host/time/sleeping_clock.h"
 #include "platform/sound/tone_service.h"
 
 namespace {

@@ -11,7 +11,7 @@ install(FILES doc/tonwick.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # program's folder to theirs is fixed here, where both install folders are known.
 file(RELATIVE_PATH TONWICK_DATA_FROM_PROGRAM_FOLDER
   ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/tonwick)
-set_source_files_properties(src/platform/host/installed_data_folder.cpp PROPERTIES
+set_source_files_properties(src/platform/host/files/installed_data_folder.cpp PROPERTIES
   COMPILE_DEFINITIONS TONWICK_DATA_FROM_PROGRAM_FOLDER="${TONWICK_DATA_FROM_PROGRAM_FOLDER}")
 
 set(TONWICK_PACKAGE_MAINTAINER "tonwick developers <tonwick@example.org>"

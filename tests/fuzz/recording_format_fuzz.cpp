@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host_audio.h"
-#include "platform/host/sound_file_sink.h"
+#include "platform/host/sound/host_audio.h"
+#include "platform/host/sound/sound_file_sink.h"
 
 namespace {
 

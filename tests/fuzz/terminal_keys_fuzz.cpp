@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host/curses_key_reading.h"
-#include "platform/host/escape_sequence_reading.h"
+#include "platform/host/terminal/curses_key_reading.h"
+#include "platform/host/terminal/escape_sequence_reading.h"
 #include "platform/screen/line_editor.h"
 
 #define NCURSES_NOMACROS

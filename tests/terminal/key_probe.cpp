@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/errors/fatal_error.h"
-#include "platform/host/host_clock.h"
-#include "platform/host/terminal.h"
+#include "platform/host/time/host_clock.h"
+#include "platform/host/terminal/terminal.h"
 #include "platform/screen/screen_model.h"
 
 namespace {

@@ -1,0 +1,38 @@
+#include "platform/host/terminal/normal_screen.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <cstdio>
+
+namespace tonwick {
+namespace {
+
+// The loaded description's own text of a string capability, or null when it has none.
+char* loadedCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+}  // namespace
+
+void keepToNormalScreen() {
+  char* enter = loadedCapability("smcup");
+  char* leave = loadedCapability("rmcup");
+  if (enter == nullptr) return;
+  // The switch went out with curses' first refresh; the switch back follows it (putp()
+  // writes through standard output's buffer), and the normal screen is cleared in full by
+  // the next refresh.
+  if (leave != nullptr) {
+    putp(leave);
+    std::fflush(stdout);
+  }
+  clearok(curscr, TRUE);
+  // curses reads the capabilities from the loaded description whenever it needs them, so
+  // empty texts keep it on the normal screen from now on (after a stop, and at the end).
+  enter[0] = '\0';
+  if (leave != nullptr) leave[0] = '\0';
+}
+
+}  // namespace tonwick

@@ -1,0 +1,312 @@
+#include "platform/host/terminal/terminal.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "platform/errors/fatal_error.h"
+#include "platform/host/terminal/curses_key_reading.h"
+#include "platform/host/terminal/cursor_style.h"
+#include "platform/host/terminal/escape_sequence_reading.h"
+#include "platform/host/time/host_clock.h"
+#include "platform/host/terminal/normal_screen.h"
+#include "platform/screen/code_page_437.h"
+
+// After our own headers: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace tonwick {
+namespace {
+
+// A lone Esc then arrives in about 30 ms, while escape sequences split across reads
+// still decode.
+constexpr int ESCAPE_DELAY_MS = 25;
+constexpr int CURSOR_HIDDEN = 0;
+constexpr int CURSOR_NORMAL = 1;
+constexpr int CURSOR_BLOCK = 2;
+
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
+
+// The size the kernel reports for standard output, or nothing when it does not know.
+std::optional<TerminalSize> kernelTerminalSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+    return std::nullopt;
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
+bool fits(TerminalSize size) { return size.columns >= SCREEN_COLUMNS && size.rows >= SCREEN_ROWS; }
+
+std::string tooSmallMessage(TerminalSize size) {
+  return "Terminal too small: tonwick needs " + std::to_string(SCREEN_COLUMNS) + " x " +
+         std::to_string(SCREEN_ROWS) + ", this one is " + std::to_string(size.columns) + " x " +
+         std::to_string(size.rows);
+}
+
+// A string capability of the terminal description, or the empty text.
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+// The cursor to the start of a row (counted from 0).
+std::string cursorToRow(int row) {
+  const std::string address = capability("cup");
+  if (address.empty()) return {};
+  return tiparm(address.c_str(), row, 0);
+}
+
+// What a handler writes when the program dies of a signal: the cursor shown, plain
+// attributes, cursor keys back to normal mode, and the shell's prompt put on the row below
+// the trainer's screen, which stays as it was.
+std::string restoreSequence() {
+  std::string sequence =
+      capability("cnorm") + capability("sgr0") + capability("rmkx") + cursorToRow(SCREEN_ROWS - 1) + "\r\n";
+  if (sequence == "\r\n") sequence = "\033[?25h\033[0m\033[25;1H\r\n";
+  return sequence;
+}
+
+bool showsText(const Cell& cell) {
+  constexpr std::uint8_t NO_BREAK_SPACE = 255;
+  return cell.character != ' ' && cell.character != 0 && cell.character != NO_BREAK_SPACE;
+}
+
+// The row (from 0) below the last one that shows any text: where the shell continues.
+int rowBelowText(const ScreenModel& screen) {
+  for (int row = SCREEN_ROWS; row >= 1; --row) {
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+      if (showsText(screen.cell(row, column))) return row;
+    }
+  }
+  return 0;
+}
+
+// Whether the terminal's input reports a hang-up or an error: its reads then give end of
+// file or EIO for ever.
+bool inputHasGoneAway() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+void writeToTerminal(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const auto written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (written <= 0) return;  // a terminal that has gone away takes nothing more
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+// The glyphs of code page 437 need a UTF-8 character type. Only the character type is
+// taken from the environment: number formatting must stay the same everywhere.
+void useUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+ColourDepth colourDepthOfTerminal() {
+  if (!has_colors()) return ColourDepth::None;
+  constexpr int SIXTEEN_COLOUR_PAIRS = 16 * 8;
+  if (COLORS >= 16 && COLOR_PAIRS >= SIXTEEN_COLOUR_PAIRS) return ColourDepth::Sixteen;
+  return ColourDepth::Eight;
+}
+
+}  // namespace
+
+Terminal::Terminal(HostClock& clock) {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    throw std::runtime_error("tonwick needs a terminal: standard input and output must be a terminal");
+  }
+  if (const auto size = kernelTerminalSize(); size && !fits(*size))
+    throw std::runtime_error(tooSmallMessage(*size));
+
+  // Our handlers go in before curses starts, so that curses keeps its own away from
+  // SIGINT, SIGTERM and SIGWINCH.
+  signals_.emplace(clock, STDIN_FILENO);
+  stderrCapture_.emplace();
+  startScreen();
+}
+
+void Terminal::startScreen() {
+  useUtf8Characters();
+  const char* terminalType = std::getenv("TERM");
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    throw std::runtime_error(std::string("Cannot use this terminal: unknown terminal type \"") +
+                             (terminalType != nullptr ? terminalType : "") + "\"");
+  }
+  // The kernel may not have known the size; curses has found it out by now.
+  const TerminalSize size{COLS, LINES};
+  std::string refusal;
+  if (!fits(size)) refusal = tooSmallMessage(size);
+  // Without cursor addressing (TERM=dumb) curses can only scroll text past.
+  if (capability("cup").empty()) {
+    refusal = std::string("Cannot use this terminal: type \"") +
+              (terminalType != nullptr ? terminalType : "") + "\" cannot place the cursor";
+  }
+  if (!refusal.empty()) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    throw std::runtime_error(refusal);
+  }
+  signals_->setRestoreSequence(restoreSequence());
+
+  setUpCursesKeyReading(ESCAPE_DELAY_MS);
+
+  if (has_colors()) {
+    // Before it, curses does not know how many colours and pairs there are.
+    start_color();
+    // Pair 0 is light grey on black, the screen's ordinary colours (see colourPairs()).
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  }
+  colourDepth_ = colourDepthOfTerminal();
+  for (const ColourPair& pair : colourPairs(colourDepth_)) {
+    init_pair(static_cast<short>(pair.pair), static_cast<short>(pair.foreground),
+              static_cast<short>(pair.background));
+  }
+  curs_set(CURSOR_HIDDEN);
+  cursorVisibility_ = CURSOR_HIDDEN;
+  wrefresh(stdscr);
+  keepToNormalScreen();
+  wrefresh(stdscr);
+}
+
+Terminal::~Terminal() {
+  endwin();
+  handOverToShell();
+  delscreen(screen_);
+  // Then the signal handlers go, and last the caught error output is shown on the
+  // restored screen (members are destroyed in reverse order).
+}
+
+void Terminal::handOverToShell() {
+  // The screen stays as the program left it; the shell goes on below its last text, with
+  // the coloured blank rows under that cleared, scrolling once when the text reaches the
+  // terminal's last row.
+  const int row = tooSmall_ || !lastScreen_ ? 0 : rowBelowText(*lastScreen_);
+  std::string sequence = capability("sgr0");
+  if (row < LINES) {
+    sequence += cursorToRow(row);
+  } else {
+    sequence += cursorToRow(LINES - 1) + std::string(static_cast<std::size_t>(row - LINES + 1), '\n');
+  }
+  sequence += capability("ed");
+  writeToTerminal(sequence);
+}
+
+void Terminal::present(const ScreenModel& screen) {
+  if (lastScreen_) {
+    *lastScreen_ = screen;
+  } else {
+    lastScreen_.emplace(screen);
+  }
+  if (tooSmall_) return;
+  drawModel(screen);
+  wrefresh(stdscr);
+}
+
+void Terminal::drawModel(const ScreenModel& screen) {
+  // Only the cells that changed since the last drawing are handed to curses: printing one
+  // character then costs a few cells, not the whole screen.
+  for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      auto& drawn = drawnCells_[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)];
+      if (drawn && *drawn == cell) continue;
+      drawn = cell;
+      const CellStyle style = styleOfAttribute(cell.attribute, colourDepth_);
+      attr_t attributes = A_NORMAL;
+      if (style.bold) attributes |= A_BOLD;
+      if (style.blink) attributes |= A_BLINK;
+      if (style.reverse) attributes |= A_REVERSE;
+      const wchar_t glyph[2] = {static_cast<wchar_t>(unicodeOfCodePage437(cell.character)), L'\0'};
+      cchar_t shown{};
+      setcchar(&shown, glyph, attributes, static_cast<short>(style.pair), nullptr);
+      // The bottom right cell reports an error (the cursor cannot move past it) but is drawn.
+      mvwadd_wch(stdscr, row - 1, column - 1, &shown);
+    }
+  }
+  // The pending-wrap column 81 shows on column 80.
+  const PrintingPosition position = screen.printingPosition();
+  const CursorStyle style = cursorStyleOf(screen);
+  const int visibility = style == CursorStyle::Hidden  ? CURSOR_HIDDEN
+                         : style == CursorStyle::Block ? CURSOR_BLOCK
+                                                       : CURSOR_NORMAL;
+  if (visibility != cursorVisibility_) {
+    curs_set(visibility);
+    cursorVisibility_ = visibility;
+  }
+  wmove(stdscr, position.row - 1, std::min(position.column, SCREEN_COLUMNS) - 1);
+}
+
+void Terminal::beep() { ::beep(); }
+
+std::optional<KeyPress> Terminal::readKey() {
+  if (const int signalNumber = signals_->terminationSignal(); signalNumber != 0) {
+    throw TerminationRequested(signalNumber);
+  }
+  if (signals_->takeInterrupt()) pendingKeys_.push_back(KeyPress::breakKey());
+  if (signals_->takeResize()) handleResize();
+
+  // curses keeps bytes it has read in a buffer of its own, where the clock's poll() cannot
+  // see them: take everything there is now.
+  // What curses passes on after an Esc belongs to the Esc, so the lot is read together.
+  std::vector<CursesInput> input;
+  wint_t item = 0;
+  for (int kind = wget_wch(stdscr, &item); kind != ERR; kind = wget_wch(stdscr, &item)) {
+    if (kind == KEY_CODE_YES && item == KEY_RESIZE) {
+      handleResize();
+    } else {
+      input.push_back(kind == KEY_CODE_YES ? cursesInputOfKeyCode(static_cast<int>(item))
+                                           : CursesInput::text(static_cast<char32_t>(item)));
+    }
+  }
+  for (const KeyPress& press : keyPressesOfInput(input)) pendingKeys_.push_back(press);
+  // curses tells no end of file or read error from "no key yet". A terminal that has gone
+  // away without a SIGHUP reaching us (a program started in a session of its own, SIGHUP
+  // ignored) is a hang-up all the same.
+  if (inputHasGoneAway()) throw TerminationRequested(SIGHUP);
+  if (pendingKeys_.empty()) return std::nullopt;
+  KeyPress oldest = pendingKeys_.front();
+  pendingKeys_.pop_front();
+  return oldest;
+}
+
+void Terminal::handleResize() {
+  if (const auto size = kernelTerminalSize()) resize_term(size->rows, size->columns);
+  const TerminalSize size{COLS, LINES};
+  tooSmall_ = !fits(size);
+  werase(stdscr);
+  drawnCells_.fill(std::nullopt);
+  clearok(curscr, TRUE);
+  if (tooSmall_) {
+    drawTooSmallNotice(size.columns, size.rows);
+  } else if (lastScreen_) {
+    drawModel(*lastScreen_);
+  }
+  wrefresh(stdscr);
+}
+
+void Terminal::drawTooSmallNotice(int columns, int rows) {
+  curs_set(CURSOR_HIDDEN);
+  cursorVisibility_ = CURSOR_HIDDEN;
+  wattrset(stdscr, A_NORMAL);
+  mvwaddstr(stdscr, 0, 0, tooSmallMessage({columns, rows}).c_str());
+}
+
+}  // namespace tonwick
