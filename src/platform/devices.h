@@ -67,6 +67,10 @@ struct ScheduledTone {
   bool operator==(const ScheduledTone&) const = default;
 };
 
+// How far ahead an output buffers. Practice runs know every tone ahead and want a deep
+// buffer that never runs dry; the hand key wants its tone heard the moment it is keyed.
+enum class LatencyMode { WriteAhead, Keying };
+
 // Sounds the tone timeline.
 class AudioOutput {
  public:
@@ -83,6 +87,9 @@ class AudioOutput {
   virtual void play(const ScheduledTone& tone) = 0;
   // Silences everything from the given tick on, dropping tones that start later.
   virtual void cutFrom(FastTicks tick) = 0;
+  // Switches between the deep practice-run buffer and the smallest one that plays without
+  // dropouts; an output with one fixed buffer ignores it.
+  virtual void setLatencyMode(LatencyMode) {}
 };
 
 // Why a file could not be opened.
