@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "platform/numbers/float_text.h"
 #include "practice/run_score.h"
@@ -73,7 +74,7 @@ void lastRuns(const std::vector<RunLogEntry>& entries, std::string& out) {
     line += padRight(cutToColumns(e.characters, CHARACTERS_COLUMNS), CHARACTERS_COLUMNS + 1);
     line += padRight(shortestText(e.overallWpm) + "/" + shortestText(e.characterWpm), 9);
     line += padLeft(std::to_string(e.sent), 6);
-    line += padLeft(percent(e.accuracyPercent), 10);
+    line += padLeft(e.abandoned ? std::string(RUN_ABANDONED) : percent(e.accuracyPercent), 10);
     if (!e.mostMissed.empty()) line += "  " + e.mostMissed;
     out += line + "\n";
   }
@@ -82,24 +83,28 @@ void lastRuns(const std::vector<RunLogEntry>& entries, std::string& out) {
 void kochCounts(const std::vector<RunLogEntry>& entries, std::string& out) {
   struct Best {
     int runs = 0;
-    float accuracyPercent = 0;
+    std::optional<float> accuracyPercent;  // none while no run scored enough to tell
   };
   std::map<int, Best> byCount;
   for (const RunLogEntry& e : entries) {
-    if (e.mode != "koch") continue;
+    if (e.mode != "koch" || e.abandoned) continue;
     int count = 0;
     std::from_chars(e.characters.data(), e.characters.data() + e.characters.size(), count);
     Best& best = byCount[count];
     ++best.runs;
-    best.accuracyPercent = std::max(best.accuracyPercent, e.accuracyPercent);
+    // Only a sample that can tell counts for the best; the accuracy is taken from the
+    // counts, as the days below take it.
+    if (e.sent >= KOCH_SAMPLE_CHARACTERS)
+      best.accuracyPercent = std::max(best.accuracyPercent.value_or(0),
+                                      accuracyOf(e.correct, static_cast<long long>(e.sent) + e.extra));
   }
   if (byCount.empty()) return;
   out += "\nKoch characters\n";
   out += "count  runs  best accuracy  passed\n";
   for (const auto& [count, best] : byCount) {
     out += padLeft(std::to_string(count), 5) + padLeft(std::to_string(best.runs), 6) +
-           padLeft(percent(best.accuracyPercent), 15) + "  " +
-           (best.accuracyPercent >= KOCH_PASS_PERCENT ? "yes" : "no") + "\n";
+           padLeft(best.accuracyPercent ? percent(*best.accuracyPercent) : "-", 15) + "  " +
+           (best.accuracyPercent.value_or(0) >= KOCH_PASS_PERCENT ? "yes" : "no") + "\n";
   }
 }
 
@@ -111,6 +116,7 @@ void days(const std::vector<RunLogEntry>& entries, const BarGlyphs& glyphs, std:
   };
   std::map<std::string, Day> byDate;  // ISO dates sort by time
   for (const RunLogEntry& e : entries) {
+    if (e.abandoned) continue;
     Day& day = byDate[e.dateTime.substr(0, DATE_LENGTH)];
     ++day.runs;
     day.correct += e.correct;

@@ -105,9 +105,14 @@ std::string parseLine(std::string_view line, RunLogEntry& entry) {
   entry.wrong = *wrong;
   entry.missed = *missed;
   entry.extra = *extra;
-  const auto accuracy = decimalNumber(fields[11]);
-  if (!accuracy || *accuracy > HIGHEST_PERCENT) return "no accuracy of 0 to 100";
-  entry.accuracyPercent = *accuracy;
+  if (fields[11] == RUN_ABANDONED) {
+    entry.abandoned = true;
+  } else {
+    const auto accuracy = decimalNumber(fields[11]);
+    if (!accuracy || *accuracy > HIGHEST_PERCENT)
+      return "no accuracy of 0 to 100 nor " + std::string(RUN_ABANDONED);
+    entry.accuracyPercent = *accuracy;
+  }
   entry.mostMissed = fields[12];
   return {};
 }
@@ -131,7 +136,7 @@ std::string formatRunLogLine(const RunLogEntry& entry) {
   add(std::to_string(entry.wrong));
   add(std::to_string(entry.missed));
   add(std::to_string(entry.extra));
-  add(fixedText(entry.accuracyPercent, 1));
+  add(entry.abandoned ? std::string(RUN_ABANDONED) : fixedText(entry.accuracyPercent, 1));
   add(textField(entry.mostMissed), '\n');
   return line;
 }

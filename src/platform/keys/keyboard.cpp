@@ -100,6 +100,16 @@ std::string Keyboard::takeKey() {
   return key;
 }
 
+bool Keyboard::waitForKeyFor(Nanos pause) {
+  const Nanos end = clock_.now() + pause;
+  capture();
+  while (buffer_.empty() && clock_.now() < end) {
+    clock_.waitUntil(std::min(end, clock_.now() + KEY_WAIT_SLICE));
+    capture();
+  }
+  return !buffer_.empty();
+}
+
 std::string Keyboard::waitForKey() {
   capture();
   while (buffer_.empty()) {

@@ -37,6 +37,9 @@ class Keyboard {
   std::string takeKey();
   // Waits, capturing only, until the buffer holds a key, and takes it.
   std::string waitForKey();
+  // Waits, capturing only, until the buffer holds a key or `pause` has passed; answers
+  // whether a key is there. The key stays in the buffer.
+  bool waitForKeyFor(Nanos pause);
   // Waits for one fresh key press, Ctrl-Break included, after the given pause; keys typed
   // before the pause ends are discarded. The closing prompt of the program uses it.
   void waitForFreshPress(Nanos pause);
