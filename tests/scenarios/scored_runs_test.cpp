@@ -218,17 +218,22 @@ TEST(ScoredRun, KochAdviceOnlyOnASampleThatTells) {
   }
 }
 
-// A file run ends when its copy does: the learner two letters behind still types the
-// last ones after the sound has ended, and Enter shows the result at once.
-TEST(ScoredRun, AFileRunWaitsForTheCopyBehindItsEnd) {
-  SimRig rig;
+// Start-up with its defaults, then a scored run of PARIS.TXT at 20 wpm.
+void startScoredFileRun(SimRig& rig, const std::string& text) {
   rig.state.scoring = RunScoringOptions{true, ""};
-  rig.files.addFile("PARIS.TXT", "PARIS PARIS\r\n");
+  rig.files.addFile("PARIS.TXT", text);
   rig.enter(2);
   rig.answer("4");
   rig.enter(1);
   rig.answer("20");
   rig.answer("20");
+}
+
+// A file run ends when its copy does: the learner two letters behind still types the
+// last ones after the sound has ended, and Enter shows the result at once.
+TEST(ScoredRun, AFileRunWaitsForTheCopyBehindItsEnd) {
+  SimRig rig;
+  startScoredFileRun(rig, "PARIS PARIS\r\n");
   rig.keys.typeAt(3500 * MS, "par");
   rig.keys.typeAt(5500 * MS, "is pari");
   rig.keys.typeAt(8500 * MS, "s");
@@ -266,13 +271,7 @@ TEST(ScoredRun, TheScoreFollowsTheCopyOnTheScreen) {
   };
   for (const Case& c : cases) {
     SimRig rig;
-    rig.state.scoring = RunScoringOptions{true, ""};
-    rig.files.addFile("PARIS.TXT", "PARIS\r\n");
-    rig.enter(2);
-    rig.answer("4");
-    rig.enter(1);
-    rig.answer("20");
-    rig.answer("20");
+    startScoredFileRun(rig, "PARIS\r\n");
     Nanos at = 2 * SECOND;
     for (const std::string& keys : c.steps) {
       rig.keys.typeAt(at, keys);
