@@ -24,16 +24,16 @@ void runMenuLoop(ProgramState& state) {
   for (;;) {
     restartAtMenu(state);
     switch (setUpMode(state)) {
-      case ModeOutcome::Practice:
+      case ModeRun::PracticeLoop:
         setUpPracticeScreen(state);
         runPractice(state);
         finishScoredRun(state);
         break;
-      case ModeOutcome::HandKey:
+      case ModeRun::HandKey:
         setUpPracticeScreen(state);
         runManualKeySending(state);
         break;
-      case ModeOutcome::EndOfProgram:
+      case ModeRun::EndOfProgram:
         return;
     }
   }
