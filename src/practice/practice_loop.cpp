@@ -106,7 +106,8 @@ void waitForTheLastCopy(ProgramState& state) {
   state.platform.tone.waitUntilSilent();
   state.copyRecord.endTime = state.platform.clock.readClock();
   const std::string& copy = state.copyRecord.copy;
-  while (state.platform.keyboard.waitForKeyFor(LAST_COPY_PAUSE)) {
+  // An F-key wakes the wait too; its handler runs in the copy window step.
+  while (state.platform.keyboard.waitForKeyOrEvent(LAST_COPY_PAUSE)) {
     const auto lineEnds = std::count(copy.begin(), copy.end(), KEY_ENTER);
     if (copyWindowStep(state)) return;
     if (std::count(copy.begin(), copy.end(), KEY_ENTER) > lineEnds) return;
