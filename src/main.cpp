@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "platform/errors/fatal_error.h"
-#include "platform/host/sound/host_audio.h"
-#include "platform/host/time/host_clock.h"
 #include "platform/host/files/host_file_appender.h"
 #include "platform/host/files/host_file_system.h"
 #include "platform/host/files/installed_data_folder.h"
 #include "platform/host/files/regular_file_stream.h"
 #include "platform/host/key_line/serial_key_line.h"
+#include "platform/host/sound/host_audio.h"
 #include "platform/host/terminal/stderr_capture.h"
 #include "platform/host/terminal/terminal.h"
+#include "platform/host/time/host_clock.h"
 #include "platform/platform.h"
 #include "practice/progress_report.h"
 #include "practice/run_log.h"
@@ -63,7 +63,8 @@ int showProgress(const std::string& path) {
   using namespace tonwick;
   ProgressTally tally;
   RunLogReader reader([&tally](const RunLogEntry& entry) { tally.add(entry); });
-  const std::string failure = streamRegularFile(path, [&reader](std::string_view bytes) { reader.read(bytes); });
+  const std::string failure =
+      streamRegularFile(path, [&reader](std::string_view bytes) { reader.read(bytes); });
   if (!failure.empty()) {
     print(stderr, "tonwick: cannot read the run log " + path + ": " + failure + "\n");
     return EXIT_CANNOT_START;
@@ -74,8 +75,8 @@ int showProgress(const std::string& path) {
                       "; skipped\n");
   }
   if (const long long more = reader.problemsNotNamed(); more > 0) {
-    print(stderr, "tonwick: " + path + ": " + std::to_string(more) + (more == 1 ? " more line" : " more lines") +
-                      " skipped\n");
+    print(stderr, "tonwick: " + path + ": " + std::to_string(more) +
+                      (more == 1 ? " more line" : " more lines") + " skipped\n");
   }
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";

@@ -134,8 +134,8 @@ class LineFields {
 std::string parseLine(const LineFields& fields, RunLogEntry& entry) {
   // What the report needs; the tone, the wrong and missed counts and the most missed
   // characters may be absent (a log of a version without them).
-  for (const Field needed : {DATE_TIME, MODE, CHARACTERS, OVERALL_WPM, CHARACTER_WPM, SENT, CORRECT, EXTRA,
-                             ACCURACY}) {
+  for (const Field needed :
+       {DATE_TIME, MODE, CHARACTERS, OVERALL_WPM, CHARACTER_WPM, SENT, CORRECT, EXTRA, ACCURACY}) {
     if (!fields[needed]) return "no field " + std::string(headerNames()[needed]) + " in the log's header";
   }
   if (!isDateTime(*fields[DATE_TIME])) return "no date and time of the form 2024-03-09T18:05:41";

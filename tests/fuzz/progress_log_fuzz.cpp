@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // In blocks of a size the input's first byte picks.
   const std::size_t block = size == 0 ? 1 : 1 + data[0] % 64;
   tonwick::ParsedRunLog parts;
-  tonwick::RunLogReader reader([&parts](const tonwick::RunLogEntry& entry) { parts.entries.push_back(entry); });
+  tonwick::RunLogReader reader(
+      [&parts](const tonwick::RunLogEntry& entry) { parts.entries.push_back(entry); });
   for (std::size_t at = 0; at < size; at += block) reader.read(text.substr(at, block));
   reader.finish();
   if (parts.entries != log.entries || reader.problems() != log.problems ||

@@ -61,7 +61,8 @@ TEST(RunLog, LinesThatDoNotParseAreNamedAndSkipped) {
       {"a negative count", "2024-03-09T18:05:41\tkoch\t2\t5\t15\t750\t10\t-9\t1\t0\t0\t90.0\tK:1"},
       {"counts that do not add up", "2024-03-09T18:05:41\tkoch\t2\t5\t15\t750\t10\t9\t2\t0\t0\t90.0\tK:1"},
       {"accuracy over 100", "2024-03-09T18:05:41\tkoch\t2\t5\t15\t750\t10\t9\t1\t0\t0\t190.0\tK:1"},
-      {"a NUL in a count", std::string("2024-03-09T18:05:41\tkoch\t2\t5\t15\t750\t10\t9\0\t1\t0\t0\t90.0\tK:1", 52)},
+      {"a NUL in a count",
+       std::string("2024-03-09T18:05:41\tkoch\t2\t5\t15\t750\t10\t9\0\t1\t0\t0\t90.0\tK:1", 52)},
   };
   // Header, a good line, a blank line, then each bad line followed by a good one (with a
   // Windows line end); a header inside the file is passed over too.
@@ -96,8 +97,8 @@ TEST(RunLog, OnlyDaysThatExist) {
 TEST(RunLog, ReasonsForTheNumberAndLengthOfFields) {
   const std::string longLine = "2024-03-09T18:05:41\tuser\t" + std::string(LONGEST_RUN_LOG_LINE, 'A');
   const ParsedRunLog log =
-      parseRunLog("2024-03-09T18:05:41\n" + std::string(1000, '\t') + "\n" + std::string(1000000, '\t') + "\n" +
-                  longLine + "\n" + std::string(3000000, '\0'));
+      parseRunLog("2024-03-09T18:05:41\n" + std::string(1000, '\t') + "\n" + std::string(1000000, '\t') +
+                  "\n" + longLine + "\n" + std::string(3000000, '\0'));
   ASSERT_EQ(log.problems.size(), 5u);
   EXPECT_EQ(log.problems[0].reason, "1 field instead of 13");
   EXPECT_EQ(log.problems[1].reason, "more than 256 fields");
@@ -122,8 +123,8 @@ TEST(RunLog, ComplaintsAreCappedAndTheRestCounted) {
 // earlier one's with a column less, and one in another order read back alike; a column
 // the report needs that the header lacks makes its lines named and skipped.
 TEST(RunLog, ColumnsAreReadByTheHeadersNames) {
-  const RunLogEntry expected{"2024-03-09T18:05:41", "koch", "12", 12.5f, 20, 640, 120, 109, 6, 5, 3, 86.6f,
-                             "Q:4 G:2"};
+  const RunLogEntry expected{
+      "2024-03-09T18:05:41", "koch", "12", 12.5f, 20, 640, 120, 109, 6, 5, 3, 86.6f, "Q:4 G:2"};
   RunLogEntry withoutTone = expected;
   withoutTone.toneHz = 0;
   struct Case {
@@ -161,7 +162,8 @@ TEST(RunLog, ColumnsAreReadByTheHeadersNames) {
        {expected},
        {{2, "no field accuracy in the log's header"}}},
       {"a line short of the header's columns",
-       std::string(RUN_LOG_HEADER) + "2024-03-09T18:05:41\tkoch\t12\t12.5\t20\t640\t120\t109\t6\t5\t3\t86.6\n",
+       std::string(RUN_LOG_HEADER) +
+           "2024-03-09T18:05:41\tkoch\t12\t12.5\t20\t640\t120\t109\t6\t5\t3\t86.6\n",
        {},
        {{2, "12 fields instead of 13"}}},
   };
@@ -176,7 +178,8 @@ TEST(RunLog, ColumnsAreReadByTheHeadersNames) {
 TEST(RunLog, ReadInBlocksAsWhole) {
   std::string text = std::string(RUN_LOG_HEADER);
   for (int i = 0; i < 5; ++i) {
-    text += formatRunLogLine(entry("2024-03-0" + std::to_string(i + 1) + "T08:00:00", "koch", "3", 10, 9, 90));
+    text +=
+        formatRunLogLine(entry("2024-03-0" + std::to_string(i + 1) + "T08:00:00", "koch", "3", 10, 9, 90));
     text += "bad line\r\n\n";
   }
   text += "2024-03-09T08:00:00\tkoch";  // cut short at the end
@@ -186,7 +189,8 @@ TEST(RunLog, ReadInBlocksAsWhole) {
   for (std::size_t block = 1; block <= 40; ++block) {
     ParsedRunLog parts;
     RunLogReader reader([&parts](const RunLogEntry& e) { parts.entries.push_back(e); });
-    for (std::size_t at = 0; at < text.size(); at += block) reader.read(std::string_view(text).substr(at, block));
+    for (std::size_t at = 0; at < text.size(); at += block)
+      reader.read(std::string_view(text).substr(at, block));
     reader.finish();
     EXPECT_EQ(parts.entries, whole.entries) << "blocks of " << block;
     EXPECT_EQ(reader.problems(), whole.problems) << "blocks of " << block;
@@ -247,12 +251,14 @@ TEST(ProgressReport, BytesThatAreNotPrintableAreShownAsEscapes) {
       {"AB 1/2", "AB 1/2"},
       {"caf\xC3\xA9 \xE2\x96\x88 \xF0\x9F\x93\xBB", "caf\xC3\xA9 \xE2\x96\x88 \xF0\x9F\x93\xBB"},
       {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},  // a window title
-      {"\x1B[?1049h", "\\x1B[?1049h"},            // the alternate screen
+      {"\x1B[?1049h", "\\x1B[?1049h"},             // the alternate screen
       {std::string("A\0B", 3), "A\\x00B"},
       {"\x7F", "\\x7F"},
-      {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},  // C1 control sequence introducer
-      {"\xC3", "\\xC3"},                 // cut sequence
-      {"\xC0\xAF", "\\xC0\\xAF"},         // overlong slash
+      {"\xC2\x9B"
+       "2J",
+       "\\xC2\\x9B2J"},                     // C1 control sequence introducer
+      {"\xC3", "\\xC3"},                    // cut sequence
+      {"\xC0\xAF", "\\xC0\\xAF"},           // overlong slash
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // surrogate
       {"\xFF", "\\xFF"},
   };
@@ -275,7 +281,8 @@ TEST(ProgressReport, KeepsTheLatestDaysOnly) {
   char date[32];
   for (int year = 1800; days <= MOST_DAYS_SHOWN; ++year) {
     for (int day = 1; day <= 12 * 28 && days <= MOST_DAYS_SHOWN; ++day, ++days) {
-      std::snprintf(date, sizeof date, "%04d-%02d-%02dT08:00:00", year, (day - 1) / 28 % 12 + 1, (day - 1) % 28 + 1);
+      std::snprintf(date, sizeof date, "%04d-%02d-%02dT08:00:00", year, (day - 1) / 28 % 12 + 1,
+                    (day - 1) % 28 + 1);
       tally.add(entry(date, "random", "4", 10, 9, 90));
     }
   }
@@ -283,7 +290,8 @@ TEST(ProgressReport, KeepsTheLatestDaysOnly) {
   EXPECT_EQ(tally.days().size(), MOST_DAYS_SHOWN);
   EXPECT_EQ(tally.runsOfDaysNotShown(), 2);
   EXPECT_EQ(tally.days().begin()->first, "1800-01-02");
-  EXPECT_NE(progressReport(tally, BarGlyphs::ascii()).find("\nAccuracy by day\n(2 runs of earlier days not shown)\n"),
+  EXPECT_NE(progressReport(tally, BarGlyphs::ascii())
+                .find("\nAccuracy by day\n(2 runs of earlier days not shown)\n"),
             std::string::npos);
 }
 
