@@ -73,14 +73,14 @@ void askCharacterSet(ProgramState& state) {
     console.printText("Enter menu number (1-6)");
     promptNumber(console, state.settings.characterSetChoice);
   } while (!isMenuAnswer(state.settings.characterSetChoice, 1, 6));
-  state.practice.setSize =
-      static_cast<float>(CHARACTER_SET_SIZES[static_cast<std::size_t>(state.settings.characterSetChoice) - 1]);
+  state.practice.setSize = static_cast<float>(
+      CHARACTER_SET_SIZES[static_cast<std::size_t>(state.settings.characterSetChoice) - 1]);
 }
 
 // Quietly, as the header shows the speeds used.
 void keepWithinSpeedLimits(float& wpm) {
   if (wpm > HIGHEST_WPM) wpm = HIGHEST_WPM;
-  if (!(wpm >= LOWEST_WPM)) wpm = LOWEST_WPM;
+  if (!(wpm > 0)) wpm = ZERO_WPM_BECOMES;
 }
 
 void askSpeeds(ProgramState& state) {
@@ -142,7 +142,8 @@ ModeOutcome setUpMode(ProgramState& state) {
   if (choice == 2) askUserString(state);
   if (choice == 5) askKochCount(state);
   if (practice.randomSource == 1) askCharacterSet(state);
-  if (practice.stringSource == 0 && practice.randomSource == 0) platform.files.openTextFile(practice.sourceName, 1);
+  if (practice.stringSource == 0 && practice.randomSource == 0)
+    platform.files.openTextFile(practice.sourceName, 1);
 
   askSpeeds(state);
   return ModeOutcome::Practice;
