@@ -7,6 +7,7 @@
 
 #include "platform/numbers/float_text.h"
 #include "practice/run_score.h"
+#include "records/practice_modes.h"
 
 namespace tonwick {
 namespace {
@@ -144,7 +145,8 @@ BarGlyphs BarGlyphs::ascii() { return {"#", {}}; }
 void ProgressTally::add(const RunLogEntry& entry) {
   lastRuns_.push_back(entry);
   if (lastRuns_.size() > LAST_RUNS_SHOWN) lastRuns_.pop_front();
-  if (entry.mode == "koch") {
+  if (const PracticeMode* mode = practiceModeOfLogName(entry.mode);
+      mode != nullptr && mode->source == CharacterSource::KochString) {
     int count = 0;
     std::from_chars(entry.characters.data(), entry.characters.data() + entry.characters.size(), count);
     KochCount& best = kochCounts_[count];

@@ -7,6 +7,7 @@
 
 #include "alphabet/morse_alphabet.h"
 #include "platform/numbers/float_text.h"
+#include "records/practice_modes.h"
 
 namespace tonwick {
 namespace {
@@ -109,8 +110,17 @@ bool isDateTime(std::string_view field) {
          *minutes <= 59 && *seconds <= 60;
 }
 
-bool isMode(std::string_view field) {
-  return field == "random" || field == "user" || field == "file" || field == "koch";
+// "no mode random, user, file or koch": the names of the scored modes.
+std::string unknownModeReason() {
+  std::vector<std::string_view> names;
+  for (const PracticeMode& mode : PRACTICE_MODES)
+    if (mode.scored()) names.push_back(mode.logName);
+  std::string reason = "no mode";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    reason += i == 0 ? " " : i + 1 == names.size() ? " or " : ", ";
+    reason += names[i];
+  }
+  return reason;
 }
 
 // The fields of a line by their place in RUN_LOG_HEADER; a field the header of the log
@@ -139,11 +149,12 @@ std::string parseLine(const LineFields& fields, RunLogEntry& entry) {
     if (!fields[needed]) return "no field " + std::string(headerNames()[needed]) + " in the log's header";
   }
   if (!isDateTime(*fields[DATE_TIME])) return "no date and time of the form 2024-03-09T18:05:41";
-  if (!isMode(*fields[MODE])) return "no mode random, user, file or koch";
+  const PracticeMode* mode = practiceModeOfLogName(*fields[MODE]);
+  if (mode == nullptr) return unknownModeReason();
   entry.dateTime = *fields[DATE_TIME];
   entry.mode = *fields[MODE];
   entry.characters = *fields[CHARACTERS];
-  if (entry.mode == "koch") {
+  if (mode->source == CharacterSource::KochString) {
     const auto count = wholeNumber(entry.characters);
     if (!count || *count < 2 || *count > static_cast<int>(KOCH_ORDER.size()))
       return "no Koch count of 2 to 43";
