@@ -109,7 +109,7 @@ void nameSource(ProgramState& state, CharacterSource source) {
 // Quietly, as the header shows the speeds used.
 void keepWithinSpeedLimits(float& wpm) {
   if (wpm > HIGHEST_WPM) wpm = HIGHEST_WPM;
-  if (!(wpm >= LOWEST_WPM)) wpm = LOWEST_WPM;
+  if (!(wpm > 0)) wpm = LOWEST_WPM;
 }
 
 void askSpeeds(ProgramState& state) {
