@@ -66,7 +66,8 @@ void keyOscillatorLoop(ProgramState& state) {
 
   const std::string notice = keyLine.selectPort(normaliseKeyPort(state.weights.keyPort));
   if (!notice.empty()) console.printText(notice, true);
-  keyLine.raiseRts();
+  // The key is the program's until the loop ends, by Esc or any other way out.
+  const KeyLineService::Keying keying(keyLine);
 
   std::optional<DecodedKeying> decoding;
   if (state.handKey.decode) decoding.emplace(state, state.handKey.keyer == KeyerMode::Straight);
