@@ -51,7 +51,7 @@ InputDeviceCalls& systemInputDeviceCalls() {
 
 InputDeviceKeyLine::InputDeviceKeyLine(int descriptor, bool eitherCtrlIsTheKey, InputDeviceCalls& calls,
                                        Clock& clock)
-    : descriptor_(descriptor), eitherCtrlIsTheKey_(eitherCtrlIsTheKey), calls_(calls), clock_(clock) {
+    : descriptor_(descriptor), calls_(calls), clock_(clock), contacts_(eitherCtrlIsTheKey) {
   // Without it the stamps are wall-clock times, which the program's clock cannot place:
   // changes are then timed as they are read.
   stampsOnProgramClock_ = calls_.useMonotonicClock(descriptor_) == 0;
@@ -85,12 +85,10 @@ void InputDeviceKeyLine::raiseRts() {
   std::lock_guard lock(mutex_);
   taken_ = true;
   edges_.clear();
-  contactClosed_ = {};
-  leftDown_ = known && keyBit(down, LEFT_CTRL_KEY);
-  rightDown_ = known && keyBit(down, RIGHT_CTRL_KEY);
+  contacts_.reset();
   // A key already down is a change at the take, as a serial key closed before RTS rises.
-  setKey(LEFT_CTRL_KEY, leftDown_, now);
-  setKey(RIGHT_CTRL_KEY, rightDown_, now);
+  setKey(LEFT_CTRL_KEY, known && keyBit(down, LEFT_CTRL_KEY), now);
+  setKey(RIGHT_CTRL_KEY, known && keyBit(down, RIGHT_CTRL_KEY), now);
 }
 
 void InputDeviceKeyLine::release() {
@@ -177,20 +175,9 @@ void InputDeviceKeyLine::resynchronise(Nanos readAt) {
 }
 
 void InputDeviceKeyLine::setKey(int key, bool down, Nanos at) {
-  (key == LEFT_CTRL_KEY ? leftDown_ : rightDown_) = down;
-  if (eitherCtrlIsTheKey_) {
-    emit(KeyContact::Cts, leftDown_ || rightDown_, at);
-  } else {
-    emit(key == LEFT_CTRL_KEY ? KeyContact::Cts : KeyContact::Dsr, down, at);
-  }
-}
-
-void InputDeviceKeyLine::emit(KeyContact contact, bool closed, Nanos at) {
-  bool& was = contactClosed_[static_cast<std::size_t>(contact)];
-  if (was == closed) return;
-  was = closed;
+  const auto edge = contacts_.change(key == RIGHT_CTRL_KEY, down, at);
   // At the menu nobody reads the key: its changes are not kept for later.
-  if (taken_) edges_.push_back({at, contact, closed});
+  if (edge && taken_) edges_.push_back(*edge);
 }
 
 InputDeviceKeyLines::InputDeviceKeyLines(std::string path, bool eitherCtrlIsTheKey, Clock& clock,

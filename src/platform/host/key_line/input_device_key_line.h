@@ -12,6 +12,7 @@
 
 #include "platform/devices.h"
 #include "platform/key_line.h"
+#include "platform/key_line/ctrl_key_contacts.h"
 
 namespace tonwick {
 
@@ -80,10 +81,8 @@ class InputDeviceKeyLine final : public KeyLineDevice {
   // The state after a SYN_DROPPED: the keys down now, as changes at readAt.
   void resynchronise(Nanos readAt);
   void setKey(int key, bool down, Nanos at);
-  void emit(KeyContact contact, bool closed, Nanos at);
 
   int descriptor_;
-  bool eitherCtrlIsTheKey_;
   InputDeviceCalls& calls_;
   Clock& clock_;
   bool stampsOnProgramClock_ = false;
@@ -93,9 +92,7 @@ class InputDeviceKeyLine final : public KeyLineDevice {
   std::mutex mutex_;  // guards what follows, shared with the helper thread
   bool taken_ = false;
   bool dropping_ = false;  // events after a SYN_DROPPED, until its SYN_REPORT
-  bool leftDown_ = false;
-  bool rightDown_ = false;
-  std::array<bool, 2> contactClosed_{};
+  CtrlKeyContacts contacts_;
   std::vector<KeyEdge> edges_;
 
   std::atomic<bool> gone_{false};
