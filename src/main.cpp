@@ -17,9 +17,11 @@
 #include "platform/host/files/host_file_system.h"
 #include "platform/host/files/installed_data_folder.h"
 #include "platform/host/key_line/input_device_key_line.h"
+#include "platform/host/key_line/key_input_listing.h"
 #include "platform/host/key_line/serial_key_line.h"
 #include "platform/host/key_line/terminal_key_line.h"
 #include "platform/host/sound/host_audio.h"
+#include "platform/host/terminal/key_event_probe.h"
 #include "platform/host/terminal/stderr_capture.h"
 #include "platform/host/terminal/terminal.h"
 #include "platform/host/time/host_clock.h"
@@ -168,6 +170,11 @@ int main(int argc, char** argv) {
   }
   if (options.listAudioDevices) {
     print(stdout, audioDeviceListing());
+    return finishOutput();
+  }
+  if (options.listKeyInputs) {
+    const auto terminal = probeTerminalKeyEvents(STDIN_FILENO, STDOUT_FILENO);
+    print(stdout, keyInputListing(KeyInputRoots{}, keyEventSupportLine(terminal)));
     return finishOutput();
   }
   if (!options.progressPath.empty()) return showProgress(options.progressPath);

@@ -35,15 +35,20 @@ struct Heard {
   bool ended = false;
 };
 
-// Choice 6 from the menu, the keying, Esc at 12 s and choice 7.
-Heard keyThrough(Source source, const Keying& keying) {
-  SimRig rig;
-  rig.files.addFile("SEND1.TXT", "CQ\r\n");
-  rig.state.handKey = keying.options;
+// Start-up with its defaults, then choice 6 with the send text prompt answered.
+void enterHandKey(SimRig& rig, Source source, const std::string& sendText = "") {
+  rig.files.addFile("SEND1.TXT", sendText);
   if (source == Source::Events) rig.keyLine.reportEdges();
   rig.enter(2);
   rig.answer("6");
   rig.enter();
+}
+
+// Choice 6 from the menu, the keying, Esc at 12 s and choice 7.
+Heard keyThrough(Source source, const Keying& keying) {
+  SimRig rig;
+  rig.state.handKey = keying.options;
+  enterHandKey(rig, source, "CQ\r\n");
   keying.script(rig.keyLine);
   keying.keys(rig.keys);
   rig.keys.typeAt(12 * SECOND, ESC);
@@ -139,11 +144,7 @@ TEST(KeySources, MarksKeepTheirStampedLengthsWhenHandedOverLate) {
        {Case{"both 30 ms late", 30 * MS, 30 * MS}, Case{"only the press 30 ms late", 30 * MS, 0},
         Case{"only the release 30 ms late", 0, 30 * MS}}) {
     SimRig rig;
-    rig.files.addFile("SEND1.TXT", "");
-    rig.keyLine.reportEdges();
-    rig.enter(2);
-    rig.answer("6");
-    rig.enter();
+    enterHandKey(rig, Source::Events);
     rig.keyLine.keyDownAt(1 * SECOND, KeyContact::Cts, c.pressLate);
     rig.keyLine.keyUpAt(1300 * MS, KeyContact::Cts, c.releaseLate);
     rig.keys.typeAt(2 * SECOND, ESC);
@@ -162,12 +163,8 @@ TEST(KeySources, MarksKeepTheirStampedLengthsWhenHandedOverLate) {
 
 TEST(KeySources, TheKeyIsReadOnlyWhileTheLoopRunsAndAKeyDownAtItsStartSounds) {
   SimRig rig;
-  rig.files.addFile("SEND1.TXT", "");
-  rig.keyLine.reportEdges();
   rig.keyLine.keyDownAt(0);  // held since before the loop; an earlier press is not told
-  rig.enter(2);
-  rig.answer("6");
-  rig.enter();
+  enterHandKey(rig, Source::Events);
   const Nanos loopStart = rig.keys.lastScriptedTime();
   rig.keyLine.keyUpAt(2 * SECOND);
   rig.keys.typeAt(3 * SECOND, ESC);
@@ -188,11 +185,7 @@ TEST(KeySources, TheKeyIsReadOnlyWhileTheLoopRunsAndAKeyDownAtItsStartSounds) {
 
 TEST(KeySources, AFatalEndGivesTheKeyBack) {
   SimRig rig;
-  rig.files.addFile("SEND1.TXT", "");
-  rig.keyLine.reportEdges();
-  rig.enter(2);
-  rig.answer("6");
-  rig.enter();
+  enterHandKey(rig, Source::Events);
   rig.keys.pressAt(rig.keys.lastScriptedTime() + 1 * SECOND, KeyPress::breakKey());
   rig.keys.type("x", 1 * SECOND);  // the key press that closes the report
   const auto outcome = rig.run();

@@ -144,3 +144,16 @@ answer 7 'Enter menu number (1-7) [ 6 ] ?'
 expect_exit 0
 expect_sane_terminal
 echo "tmux: notice, Esc works"
+
+# --list-key-inputs asks the terminal it runs in, and ends with status 0.
+for terminal in kitty:"reports key releases" da-only:"does not report key releases (no kitty"; do
+  helper=""
+  [[ ${terminal%%:*} == da-only ]] && helper=--da-only
+  rm -f "$LOG"
+  type_line "clear; '$KITTY' $helper --control '$CONTROL' --log '$LOG' -- '$TONWICK' --list-key-inputs; echo probe-exit=\$?"
+  expect_exit 0
+  pane_text | grep -E '^terminal ' | grep -qF "${terminal#*:}" ||
+    fail "--list-key-inputs under ${terminal%%:*}: $(pane_text | grep -E '^terminal ')"
+  expect_log "$([[ -n $helper ]] && echo "pushes 0 pops 0 flags 0" || echo "pushes 1 pops 1 flags 0")"
+  echo "--list-key-inputs on a ${terminal%%:*} terminal: $(pane_text | grep -E '^terminal ' | sed 's/  */ /g')"
+done

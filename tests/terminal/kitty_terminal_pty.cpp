@@ -39,16 +39,12 @@
 #include <string>
 #include <vector>
 
+#include "monotonic_now.h"
+
 namespace {
 
 using Nanos = long long;
 constexpr Nanos MS = 1'000'000;
-
-Nanos monotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<Nanos>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 void writeAll(int descriptor, const std::string& bytes) {
   std::size_t done = 0;
