@@ -74,7 +74,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--no-sound") {
       options.noSound = true;
     } else if (argument == "--calls") {
-      options.trainer = TrainerChoice::Calls;
+      options.trainer = trainerOfRun(ModeRun::CallsTest);
     } else if (argument == "--score") {
       options.showScore = true;
     } else if (argument == "--log") {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "records/hand_key_options.h"
-#include "records/trainer_choice.h"
+#include "records/practice_modes.h"
 
 namespace tonwick {
 
@@ -24,7 +24,7 @@ struct CommandLine {
   std::string keyInput = "serial";
   bool listKeyInputs = false;
   HandKeyOptions handKey;
-  TrainerChoice trainer = TrainerChoice::Menu;
+  const PracticeMode* trainer = nullptr;  // a trainer instead of the menu
   bool showScore = false;    // a result screen after each practice run
   std::string logPath;       // scored runs appended here
   std::string progressPath;  // print the progress of this log and end
