@@ -6,7 +6,8 @@
 # in the recording are those of the
 # sender at the header's 15 wpm: dits and element gaps of 79 ms, dahs of 242 ms. The gap
 # between the letters follows the driver's real-time edges and may be disturbed on a loaded
-# machine (one mark in eight allowed); the elements within a letter are exact. Last, a
+# machine (one mark in eight allowed); the elements within a letter are exact. Gaps of
+# 30 ms between straight-key presses stay in the recording. Last, a
 # squeeze held steady and let go inside an element reads CQ in mode B and K G in mode A.
 # Usage: paddle_keying.sh <tonwick-binary> <data-dir>
 source "$(dirname "$0")/tmux_helpers.bash"
@@ -62,6 +63,20 @@ hand_key_run "$lines" "$DATA_COPY/straight.wav" --decode
   cts+@840 cts-@1020 cts+@1080 cts-@1260 cts+@1320 cts-@1380 cts+@1440 cts-@1620
 sleep 0.7
 expect_copied_cq straight "$DATA_COPY/straight.wav"
+
+# Three presses of 200 ms let go for 30 ms each time: the recording keeps both gaps,
+# however late the program hears of the key (the silent output takes tones up to 50 ms
+# back, which must not join a press to the one before).
+lines="$DATA_COPY/lines-short-gaps"
+"$DRIVER" "$lines" create
+hand_key_run "$lines" "$DATA_COPY/short-gaps.wav"
+"$DRIVER" "$lines" contacts cts+@0 cts-@200 cts+@230 cts-@430 cts+@460 cts-@660
+sleep 0.5
+leave_hand_key
+report=$("$TONE_LENGTHS" "$DATA_COPY/short-gaps.wav" --marks 200 --gaps 30 --tolerance-ms 10 \
+  --period-tolerance-ms 10) || fail "30 ms gaps of a straight key were not kept: $report"
+echo "short gaps kept:"
+echo "$report" | sed 's/^/  /'
 
 # paddle_run NAME DIT DAH OPTIONS...: CQ on the paddles wired as given; checks the copy
 # window, the recording, and its element lengths.
