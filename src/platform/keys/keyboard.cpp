@@ -109,6 +109,21 @@ std::string Keyboard::waitForKey() {
   return takeKey();
 }
 
+bool Keyboard::waitForKeyOrEvent(std::optional<Nanos> pause) {
+  const auto woken = [this] {
+    return !buffer_.empty() || !pending_.empty() ||
+           std::any_of(traps_.begin(), traps_.end(), [](const KeyTrap& t) { return t.noted; });
+  };
+  const std::optional<Nanos> end = pause ? std::optional<Nanos>(clock_.now() + *pause) : std::nullopt;
+  capture();
+  while (!woken() && (!end || clock_.now() < *end)) {
+    const Nanos slice = clock_.now() + KEY_WAIT_SLICE;
+    clock_.waitUntil(end ? std::min(*end, slice) : slice);
+    capture();
+  }
+  return woken();
+}
+
 }  // namespace tonwick
 
 namespace tonwick {
