@@ -82,7 +82,7 @@ void runEchoTrainer(ProgramState& state) {
   // The function keys change the tone and speeds and pause here as in hand-key practice.
   Keyboard::LiveControls liveControls(state.platform.keyboard);
   state.platform.console.printText("Key back each word once it has sounded.  Esc ends.", true);
-  openKeyLine(state);
+  const KeyLineService::Keying keying = openKeyLine(state);
   state.practice.startTime = state.platform.clock.readClock();
   DecodedKeying decoding(state, state.handKey.keyer == KeyerMode::Straight);
   const EchoTally tally = tallyEcho(runEchoTest(state, words, decoding));
