@@ -17,38 +17,15 @@
 # Usage: hand_key_input_device.sh <tonwick-binary> <data-dir>
 source "$(dirname "$0")/tmux_helpers.bash"
 source "$(dirname "$0")/sound_helpers.bash"
+source "$(dirname "$0")/key_input_helpers.bash"
 find_tonwick "$1" "$2"
 find_sound_tools
-STANDIN=${TONWICK_INPUT_STANDIN:-$(dirname "$TONWICK")/tests/libtonwick_input_standin.so}
-DRIVER=${TONWICK_INPUT_DRIVER:-$(dirname "$TONWICK")/tests/tonwick_input_driver}
-[[ -e "$STANDIN" ]] || skip "input device stand-in not built at $STANDIN (target tonwick_input_standin)"
-[[ -x "$DRIVER" ]] || skip "input driver not built at $DRIVER (target tonwick_input_driver)"
+find_key_input_helpers
 start_tmux 80 25 screen-256color
-
-DEVICE=/dev/input/by-id/tonwick-test-event-kbd
-STATE="$DATA_COPY/input.state"
-FIFO="$DATA_COPY/input.fifo"
-mkfifo "$FIFO"
-
-# device_run WAV [CREATE_OPTIONS...]: the program on the stand-in device, up to the listing
-# of the send text in choice 6.
-device_run() {
-  local wav=$1
-  shift
-  "$DRIVER" "$STATE" create "$@"
-  type_line "clear; cd '$DATA_COPY' && TONWICK_STANDIN_INPUT=$DEVICE TONWICK_STANDIN_INPUT_FIFO='$FIFO' \
-TONWICK_STANDIN_INPUT_STATE='$STATE' ASAN_OPTIONS=\${ASAN_OPTIONS:-}:verify_asan_link_order=0 LD_PRELOAD='$STANDIN' \
-'$TONWICK' --no-sound --record '$wav' --key-input $DEVICE; echo probe-exit=\$?"
-  start_with_defaults
-  answer 6 'Enter menu number (1-7)'
-  answer "" 'ENTER SEND TEXT FILE NAME (???.TXT) ['
-  wait_for_text 'VVV VVV DE TONWICK' || fail "the send text was not listed"
-  sleep 0.5
-}
 
 expect_device() {
   local shown
-  shown=$("$DRIVER" "$STATE" show)
+  shown=$("$INPUT_DRIVER" "$STATE" show)
   [[ "$shown" == "$1" ]] || fail "the device: expected '$1', got '$shown'"
 }
 
@@ -58,9 +35,9 @@ back_to_menu() {
 }
 
 # Late press events, timely releases.
-device_run "$DATA_COPY/late.wav"
+device_run -- -- --no-sound --record "$DATA_COPY/late.wav"
 expect_device "grabbed 1 grabs 1 ungrabs 0 clock 1 opens 1"
-"$DRIVER" "$STATE" "$FIFO" keys lctrl+@0~30 lctrl-@300 lctrl+@1000~30 lctrl-@1120 rctrl+@2000~30 rctrl-@2300 \
+"$INPUT_DRIVER" "$STATE" "$FIFO" keys lctrl+@0~30 lctrl-@300 lctrl+@1000~30 lctrl-@1120 rctrl+@2000~30 rctrl-@2300 \
   rctrl+@3000~30 rctrl-@3120
 sleep 0.5
 back_to_menu
@@ -69,15 +46,15 @@ answer 7 'Enter menu number (1-7) [ 6 ] ?'
 expect_exit 0
 report=$("$TONE_LENGTHS" "$DATA_COPY/late.wav" --marks 300,120 --gaps 700,880 --tolerance-ms 5 --period-tolerance-ms 6) ||
   fail "the marks are not as long as their stamps say: $report"
-marks=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n}')
+marks=$(mark_count "$report")
 [[ "$marks" == 4 ]] || fail "4 presses sounded as $marks tones: $report"
 echo "presses handed over 30 ms late: $(echo "$report" | sed -n 's/^marks/marks/p'); grabbed in the loop, given back at Esc"
 
 # A release lost in a buffer overflow; then an unplug with the key down.
-device_run "$DATA_COPY/dropped.wav"
-"$DRIVER" "$STATE" "$FIFO" keys lctrl+@0 dropped@400 lctrl+@1000
+device_run -- -- --no-sound --record "$DATA_COPY/dropped.wav"
+"$INPUT_DRIVER" "$STATE" "$FIFO" keys lctrl+@0 dropped@400 lctrl+@1000
 sleep 0.3
-"$DRIVER" "$STATE" "$FIFO" unplug
+"$INPUT_DRIVER" "$STATE" "$FIFO" unplug
 sleep 0.5
 pane_text | grep -qF 'probe-exit=' && fail "the program ended when the device went away"
 back_to_menu
@@ -88,7 +65,7 @@ report=$("$TONE_LENGTHS" "$DATA_COPY/dropped.wav" --marks 400,350 --gaps 600 --t
 echo "SYN_DROPPED and unplug: $(echo "$report" | sed -n 's/^marks/marks/p'), the program went on, Esc worked"
 
 # No permission.
-device_run "$DATA_COPY/refused.wav" --refuse 13
+device_run --refuse 13 -- -- --no-sound
 wait_for_text "Cannot open key input $DEVICE: permission denied" || fail "no notice for a device without permission"
 back_to_menu
 answer 7 'Enter menu number (1-7) [ 6 ] ?'
