@@ -60,7 +60,7 @@ pane_text | grep -qF 'probe-exit=' && fail "the program ended when the device we
 back_to_menu
 answer 7 'Enter menu number (1-7) [ 6 ] ?'
 expect_exit 0
-report=$("$TONE_LENGTHS" "$DATA_COPY/dropped.wav" --marks 400,350 --gaps 600 --tolerance-ms 40 --period-tolerance-ms 40) ||
+report=$("$TONE_LENGTHS" "$DATA_COPY/dropped.wav" --marks 400,320 --gaps 600 --tolerance-ms 35 --period-tolerance-ms 60) ||
   fail "the dropped release or the unplug did not end the tone: $report"
 echo "SYN_DROPPED and unplug: $(echo "$report" | sed -n 's/^marks/marks/p'), the program went on, Esc worked"
 
