@@ -41,7 +41,9 @@ leave_hand_key() {
 
 # A straight key on both Ctrl keys: presses of 300 and 100 ms, 600 ms apart. Each must
 # sound as long as it was held within 5 ms; on a loaded machine the program may wake late
-# once in a while, so one press in eight may be off by up to 25 ms.
+# once in a while, so one press in eight may be off by up to 25 ms. A mark is measured from
+# where its rise passes a tenth of the peak to where its fall does, which reads a mark of
+# exactly 300 ms as 298.3 ms: those are the lengths expected (and 98.3 for 100).
 kitty_run -- -- --no-sound --record "$DATA_COPY/straight.wav" --key-input terminal
 expect_log "pushes 2 pops 1 flags 10"  # asked once under the flags, then pushed for the loop
 pane_text | grep -qF 'does not report key releases' && fail "the notice showed on a kitty terminal"
@@ -50,9 +52,9 @@ keys lctrl+@0 lctrl-@300 rctrl+@900 rctrl-@1000 lctrl+@1600 lctrl-@1900 rctrl+@2
 sleep 6.3
 leave_hand_key
 expect_log "pushes 2 pops 2 flags 0"
-report=$("$TONE_LENGTHS" "$DATA_COPY/straight.wav" --marks 300,100 --gaps 600,500,700 --tolerance-ms 5 \
+report=$("$TONE_LENGTHS" "$DATA_COPY/straight.wav" --marks 298.3,98.3 --gaps 601.7 --tolerance-ms 5 \
   --period-tolerance-ms 5 --max-disturbed-percent 13) || fail "the presses did not sound as long as they were held: $report"
-loose=$("$TONE_LENGTHS" "$DATA_COPY/straight.wav" --marks 300,100 --gaps 600,500,700 --tolerance-ms 25 \
+loose=$("$TONE_LENGTHS" "$DATA_COPY/straight.wav" --marks 298.3,98.3 --gaps 601.7 --tolerance-ms 25 \
   --period-tolerance-ms 25) || fail "a press did not sound as long as it was held: $loose"
 marks=$(mark_count "$report")
 [[ "$marks" == 8 ]] || fail "8 presses sounded as $marks tones: $report"
