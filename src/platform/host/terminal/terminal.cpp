@@ -15,7 +15,7 @@
 
 #include "platform/errors/fatal_error.h"
 #include "platform/host/terminal/curses_key_reading.h"
-#include "platform/host/terminal/cursor_style.h"
+#include "platform/screen/cursor_style.h"
 #include "platform/host/terminal/escape_sequence_reading.h"
 #include "platform/host/time/host_clock.h"
 #include "platform/host/terminal/normal_screen.h"
