@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation and the Debian package: the program, its shipped sample files and its manual
 # page, laid out as a Debian program is (bin/, share/tonwick/, share/man/man1/), and
 # `cpack -G DEB` for a .deb of that tree.

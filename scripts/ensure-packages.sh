@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages named in the given lists when some are missing: itself when
 # run as root, otherwise it prints the one apt-get line to run and fails.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ (or $TONWICK_FUZZ_BUILD_DIR) and
 # runs each for $TONWICK_FUZZ_SECONDS (60) over its committed corpus; CI gives each 30 s.
 # With target names as arguments only those run. Inputs it finds are kept in a scratch

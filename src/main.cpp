@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tonwick: command line, the host platform, the program, the exit status.
 
 #include <langinfo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any command line (the input split into arguments at zero bytes, which no argument can
 // hold): it is understood or refused with a one-line message of printable text, and what
 // was understood reads the same when it is written out as options again.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` builds a package whose Depends name the package of every shared library
 # the program links or loads; apt-get installs it on this system, the program then runs from PATH
 # (its version, and the start-up dialogue up to the main menu from an empty folder, which

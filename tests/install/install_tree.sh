@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` lays out the program, its sample files and its manual page under a
 # prefix. The installed program, started in an empty folder, reads the installed weights
 # file and the default practice and send texts; a weights file in the current folder still

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page names the options that --help names, each with the same argument, and
 # formats without a warning.
 # Usage: manual_page.sh <tonwick-binary> <source-dir> <build-dir>
