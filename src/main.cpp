@@ -13,17 +13,20 @@
 #include <vector>
 
 #include "platform/errors/fatal_error.h"
-#include "platform/host/sound/host_audio.h"
-#include "platform/host/time/host_clock.h"
 #include "platform/host/files/host_file_appender.h"
 #include "platform/host/files/host_file_system.h"
 #include "platform/host/files/installed_data_folder.h"
+#include "platform/host/files/user_config_file.h"
+#include "platform/host/files/whole_file.h"
 #include "platform/host/key_line/serial_key_line.h"
+#include "platform/host/sound/host_audio.h"
 #include "platform/host/terminal/stderr_capture.h"
 #include "platform/host/terminal/terminal.h"
+#include "platform/host/time/host_clock.h"
 #include "platform/platform.h"
 #include "practice/progress_report.h"
 #include "setup/command_line.h"
+#include "setup/config_file.h"
 #include "setup/program_loop.h"
 
 namespace {
@@ -59,25 +62,12 @@ int finishOutput() {
 // standard error; the trainer does not start.
 int showProgress(const std::string& path) {
   using namespace tonwick;
-  HostClock clock(STDIN_FILENO);
-  HostFileSystem files(clock);
-  auto opened = files.openForReading(path);
-  if (std::holds_alternative<FileOpenError>(opened)) {
-    print(stderr, "tonwick: cannot read the run log " + path + "\n");
+  const WholeFile file = readWholeFile(path);
+  if (!file.text) {
+    print(stderr, "tonwick: " + cannotReadMessage(path, file.errorNumber) + "\n");
     return EXIT_CANNOT_START;
   }
-  ByteSource& source = *std::get<0>(opened);
-  std::string text;
-  std::uint8_t buffer[65536];
-  for (;;) {
-    const std::optional<std::size_t> count = source.read(buffer);
-    if (!count) {
-      source.waitForData();
-      continue;
-    }
-    if (*count == 0) break;
-    text.append(buffer, buffer + *count);
-  }
+  const std::string& text = *file.text;
   const ParsedRunLog log = parseRunLog(text);
   for (const RunLogProblem& problem : log.problems) {
     print(stderr, "tonwick: " + path + " line " + std::to_string(problem.lineNumber) + ": " + problem.reason +
@@ -138,7 +128,8 @@ int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
 
 int main(int argc, char** argv) {
   using namespace tonwick;
-  const CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const CommandLineResult parsed =
+      readProgramOptions(std::vector<std::string>(argv + 1, argv + argc), readUserConfigFile);
   if (!parsed.error.empty()) {
     print(stderr, "tonwick: " + parsed.error + "\n");
     return EXIT_USAGE;

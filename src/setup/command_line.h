@@ -23,6 +23,7 @@ struct CommandLine {
   bool showScore = false;    // a result screen after each practice run
   std::string logPath;       // scored runs appended here
   std::string progressPath;  // print the progress of this log and end
+  bool noConfig = false;     // the configuration file is not read
 };
 
 struct CommandLineResult {
@@ -30,7 +31,13 @@ struct CommandLineResult {
   std::string error;  // empty when the arguments were understood
 };
 
-CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
+// The arguments as GNU programs take them (--opt=value or --opt value, -- ends the options,
+// -h and -V), over the options given as `defaults` (those of the configuration file).
+CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
+                                   const CommandLine& defaults = {});
+
+// Why options that are each fine cannot go together, or "".
+std::string optionsConflict(const CommandLine& options);
 
 // The text --help prints.
 std::string usageText();
