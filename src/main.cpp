@@ -91,6 +91,7 @@ int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock,
       Devices{&terminal, &terminal, &clock, &audio.output(), &files, &keyLines, &appender, &calendar});
   ProgramState state(platform);
   state.handKey = options.handKey;
+  state.trainer = options.trainer;
   state.scoring = RunScoringOptions{options.showScore, options.logPath};
   const int status = runProgram(state);
   logFailure = state.logFailure;

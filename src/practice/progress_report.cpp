@@ -8,6 +8,7 @@
 
 #include "platform/numbers/float_text.h"
 #include "practice/run_score.h"
+#include "records/practice_modes.h"
 
 namespace tonwick {
 namespace {
@@ -87,7 +88,8 @@ void kochCounts(const std::vector<RunLogEntry>& entries, std::string& out) {
   };
   std::map<int, Best> byCount;
   for (const RunLogEntry& e : entries) {
-    if (e.mode != "koch") continue;
+    const PracticeMode* mode = practiceModeOfLogName(e.mode);
+    if (mode == nullptr || mode->source != CharacterSource::KochString) continue;
     int count = 0;
     std::from_chars(e.characters.data(), e.characters.data() + e.characters.size(), count);
     Best& best = byCount[count];

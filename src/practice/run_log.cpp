@@ -7,6 +7,7 @@
 
 #include "alphabet/morse_alphabet.h"
 #include "platform/numbers/float_text.h"
+#include "records/practice_modes.h"
 
 namespace tonwick {
 namespace {
@@ -64,8 +65,17 @@ bool isDateTime(std::string_view field) {
          digitsIn(field, 17, 2, 0, 60);
 }
 
-bool isMode(std::string_view field) {
-  return field == "random" || field == "user" || field == "file" || field == "koch";
+// "no mode random, user, file or koch": the names of the scored modes.
+std::string unknownModeReason() {
+  std::vector<std::string_view> names;
+  for (const PracticeMode& mode : PRACTICE_MODES)
+    if (mode.scored()) names.push_back(mode.logName);
+  std::string reason = "no mode";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    reason += i == 0 ? " " : i + 1 == names.size() ? " or " : ", ";
+    reason += names[i];
+  }
+  return reason;
 }
 
 // Answers the reason the line does not parse, or the empty text.
@@ -75,11 +85,12 @@ std::string parseLine(std::string_view line, RunLogEntry& entry) {
     return std::to_string(fields.size()) + " fields instead of " + std::to_string(FIELD_COUNT);
   }
   if (!isDateTime(fields[0])) return "no date and time of the form 2024-03-09T18:05:41";
-  if (!isMode(fields[1])) return "no mode random, user, file or koch";
+  const PracticeMode* mode = practiceModeOfLogName(fields[1]);
+  if (mode == nullptr) return unknownModeReason();
   entry.dateTime = fields[0];
   entry.mode = fields[1];
   entry.characters = fields[2];
-  if (entry.mode == "koch") {
+  if (mode->source == CharacterSource::KochString) {
     const auto count = wholeNumber(fields[2]);
     if (!count || *count < 2 || *count > static_cast<int>(KOCH_ORDER.size()))
       return "no Koch count of 2 to 43";

@@ -11,7 +11,7 @@ namespace tonwick {
 // RUN_LOG_HEADER.
 struct RunLogEntry {
   std::string dateTime;    // local, ISO 8601: 2024-03-09T18:05:41
-  std::string mode;        // random, user, file or koch
+  std::string mode;        // the log name of a scored mode (PRACTICE_MODES)
   std::string characters;  // the set's menu number, the user string, the file name or the Koch count
   float overallWpm = 0;
   float characterWpm = 0;

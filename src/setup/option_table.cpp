@@ -86,6 +86,11 @@ const OptionRow OPTIONS[] = {
        o.handKey.decode = true;
        return std::string();
      }},
+    {"calls", 0, "", true, "the call sign speed test instead of the menu",
+     [](CommandLine& o, const std::string&) {
+       o.trainer = TrainerChoice::Calls;
+       return std::string();
+     }},
     {"score", 0, "", false, "score the copy: a result screen after each practice run",
      [](CommandLine& o, const std::string&) {
        o.showScore = true;

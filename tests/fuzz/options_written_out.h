@@ -15,7 +15,7 @@ inline bool sameOptions(const CommandLine& a, const CommandLine& b) {
          a.keyPort1Device == b.keyPort1Device && a.keyPort2Device == b.keyPort2Device &&
          a.showScore == b.showScore && a.logPath == b.logPath && a.progressPath == b.progressPath &&
          a.handKey.keyer == b.handKey.keyer && a.handKey.paddleSwap == b.handKey.paddleSwap &&
-         a.handKey.decode == b.handKey.decode && a.noConfig == b.noConfig;
+         a.handKey.decode == b.handKey.decode && a.noConfig == b.noConfig && a.trainer == b.trainer;
 }
 
 // The options as the command line that gives them: "--name" or "--name", "value".
@@ -27,6 +27,7 @@ inline std::vector<std::string> writtenOut(const CommandLine& options) {
   if (options.noSound) arguments.push_back("--no-sound");
   if (options.showScore) arguments.push_back("--score");
   if (options.noConfig) arguments.push_back("--no-config");
+  if (options.trainer == TrainerChoice::Calls) arguments.push_back("--calls");
   if (!options.logPath.empty()) arguments.insert(arguments.end(), {"--log", options.logPath});
   if (!options.progressPath.empty()) arguments.insert(arguments.end(), {"--progress", options.progressPath});
   if (!options.recordPath.empty()) arguments.insert(arguments.end(), {"--record", options.recordPath});
