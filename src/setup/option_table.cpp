@@ -88,7 +88,7 @@ const OptionRow OPTIONS[] = {
      }},
     {"calls", 0, "", true, "the call sign speed test instead of the menu",
      [](CommandLine& o, const std::string&) {
-       o.trainer = TrainerChoice::Calls;
+       o.trainer = trainerOfRun(ModeRun::CallsTest);
        return std::string();
      }},
     {"score", 0, "", false, "score the copy: a result screen after each practice run",

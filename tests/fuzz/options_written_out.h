@@ -27,7 +27,7 @@ inline std::vector<std::string> writtenOut(const CommandLine& options) {
   if (options.noSound) arguments.push_back("--no-sound");
   if (options.showScore) arguments.push_back("--score");
   if (options.noConfig) arguments.push_back("--no-config");
-  if (options.trainer == TrainerChoice::Calls) arguments.push_back("--calls");
+  if (options.trainer != nullptr) arguments.push_back("--calls");
   if (!options.logPath.empty()) arguments.insert(arguments.end(), {"--log", options.logPath});
   if (!options.progressPath.empty()) arguments.insert(arguments.end(), {"--progress", options.progressPath});
   if (!options.recordPath.empty()) arguments.insert(arguments.end(), {"--record", options.recordPath});

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/files/user_config_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/host/files/whole_file.h"
+#include "platform/host/files/regular_file_stream.h"
 
 namespace tonwick {
 
@@ -21,11 +23,16 @@ ConfigFileText readUserConfigFile() {
   file.homeFolder = home != nullptr ? home : "";
   file.path = userConfigPath(std::getenv("XDG_CONFIG_HOME"), home);
   if (file.path.empty()) return file;
-  WholeFile read = readWholeFile(file.path);
-  file.text = std::move(read.text);
   // No file is the usual case: every option keeps its default.
-  if (read.errorNumber != 0 && read.errorNumber != ENOENT && read.errorNumber != ENOTDIR) {
-    file.error = cannotReadMessage(file.path, read.errorNumber);
+  struct stat info {};
+  if (::stat(file.path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return file;
+  std::string text;
+  const std::string failure =
+      streamRegularFile(file.path, [&text](std::string_view bytes) { text.append(bytes); });
+  if (failure.empty()) {
+    file.text = std::move(text);
+  } else {
+    file.error = "cannot read " + file.path + ": " + failure;
   }
   return file;
 }

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/host/files/whole_file.h"
+#include "platform/host/files/regular_file_stream.h"
 
 namespace tonwick {
 
@@ -47,8 +47,10 @@ std::set<std::string> ownPcmNames() {
   }
   std::set<std::string> names;
   for (const std::string& file : files) {
-    const WholeFile read = readWholeFile(file);
-    if (read.text) names.merge(pcmNamesDefinedIn(*read.text));
+    std::string text;
+    if (streamRegularFile(file, [&text](std::string_view bytes) { text.append(bytes); }).empty()) {
+      names.merge(pcmNamesDefinedIn(text));
+    }
   }
   return names;
 }
