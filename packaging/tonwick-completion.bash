@@ -19,6 +19,11 @@ _tonwick() {
       mapfile -t COMPREPLY < <(compgen -W 'straight iambic-a iambic-b' -- "$cur")
       return
       ;;
+    --key-input)
+      mapfile -t COMPREPLY < <(compgen -W 'serial terminal' -- "$cur")
+      [[ $cur == /* ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")
+      return
+      ;;
     --record | --log | --progress)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")

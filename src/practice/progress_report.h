@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,7 @@ class ProgressTally {
 
   struct KochCount {
     int runs = 0;
-    float bestAccuracyPercent = 0;
+    std::optional<float> bestAccuracyPercent;  // none while no run scored enough to tell
   };
   struct Day {
     int runs = 0;

@@ -2,6 +2,7 @@
 #include "setup/command_line.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "setup/option_table.h"
 
@@ -21,6 +22,12 @@ const OptionRow* optionNamed(std::string_view option) {
 }
 
 }  // namespace
+
+bool isKeyInput(const std::string& text) {
+  constexpr std::string_view INPUT_DEVICES = "/dev/input/";
+  return text == "serial" || text == "terminal" ||
+         (text.size() > INPUT_DEVICES.size() && text.starts_with(INPUT_DEVICES));
+}
 
 std::string optionsConflict(const CommandLine& options) {
   // A straight key has one contact: there is nothing to swap.

@@ -72,6 +72,23 @@ const OptionRow OPTIONS[] = {
        o.keyPort2Device = v;
        return std::string();
      }},
+    {"key-input", 0, "SOURCE", false,
+     "where hand-key practice reads the key: serial\n"
+     "(default, the key port), terminal (Left/Right Ctrl\n"
+     "in a terminal with the kitty keyboard protocol) or an\n"
+     "input device such as /dev/input/by-id/...-event-kbd\n"
+     "(a USB key adapter)",
+     [](CommandLine& o, const std::string& v) {
+       if (!isKeyInput(v))
+         return "takes serial, terminal or a device under /dev/input/, not '" + shownValue(v) + "'";
+       o.keyInput = v;
+       return std::string();
+     }},
+    {"list-key-inputs", 0, "", true, "list what --key-input can take on this machine and end",
+     [](CommandLine& o, const std::string&) {
+       o.listKeyInputs = true;
+       return std::string();
+     }},
     {"keyer", 0, "MODE", false,
      "hand key: straight (default), or paddles with\n"
      "iambic-a or iambic-b (dit contact RTS-CTS, dah RTS-DSR)",

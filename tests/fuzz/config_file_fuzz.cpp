@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (options.volumePercent < 0 || options.volumePercent > 100) std::abort();
   // Actions cannot come from the file.
   if (options.showHelp || options.showVersion || options.listAudioDevices || !options.progressPath.empty() ||
-      options.noConfig || options.trainer != nullptr) {
+      options.noConfig || options.trainer != nullptr || options.listKeyInputs) {
     std::abort();
   }
   std::string again;

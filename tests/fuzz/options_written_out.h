@@ -15,7 +15,8 @@ inline bool sameOptions(const CommandLine& a, const CommandLine& b) {
          a.keyPort1Device == b.keyPort1Device && a.keyPort2Device == b.keyPort2Device &&
          a.showScore == b.showScore && a.logPath == b.logPath && a.progressPath == b.progressPath &&
          a.handKey.keyer == b.handKey.keyer && a.handKey.paddleSwap == b.handKey.paddleSwap &&
-         a.handKey.decode == b.handKey.decode && a.noConfig == b.noConfig && a.trainer == b.trainer;
+         a.handKey.decode == b.handKey.decode && a.noConfig == b.noConfig && a.keyInput == b.keyInput &&
+         a.listKeyInputs == b.listKeyInputs && a.trainer == b.trainer;
 }
 
 // The options as the command line that gives them: "--name" or "--name", "value".
@@ -27,11 +28,14 @@ inline std::vector<std::string> writtenOut(const CommandLine& options) {
   if (options.noSound) arguments.push_back("--no-sound");
   if (options.showScore) arguments.push_back("--score");
   if (options.noConfig) arguments.push_back("--no-config");
+  if (options.listKeyInputs) arguments.push_back("--list-key-inputs");
+  arguments.insert(arguments.end(), {"--key-input", options.keyInput});
   if (options.trainer != nullptr) arguments.push_back("--calls");
   if (!options.logPath.empty()) arguments.insert(arguments.end(), {"--log", options.logPath});
   if (!options.progressPath.empty()) arguments.insert(arguments.end(), {"--progress", options.progressPath});
   if (!options.recordPath.empty()) arguments.insert(arguments.end(), {"--record", options.recordPath});
-  if (!options.audioDevice.empty()) arguments.insert(arguments.end(), {"--audio-device", options.audioDevice});
+  if (!options.audioDevice.empty())
+    arguments.insert(arguments.end(), {"--audio-device", options.audioDevice});
   constexpr const char* KEYERS[] = {"straight", "iambic-a", "iambic-b"};
   arguments.insert(arguments.end(), {"--keyer", KEYERS[static_cast<int>(options.handKey.keyer)]});
   if (options.handKey.paddleSwap) arguments.push_back("--paddle-swap");

@@ -32,11 +32,13 @@ while IFS='|' read -r words expected; do
   [[ $got == "${expected//WORK/$work}" ]] || fail "after '$words' offered '$got', not '${expected//WORK/$work}'"
 done <<CASES
 --vol|--volume
---key|--key-port1 --key-port2 --keyer
+--key|--key-input --key-port1 --key-port2 --keyer
 --keyer i|iambic-a iambic-b
 --keyer ""|iambic-a iambic-b straight
 --keyer = iambic-|iambic-a iambic-b
 --keyer=s|straight
+--key-input t|terminal
+--key-input=s|serial
 --score --keyer st|straight
 --log $work/l|$work/lesson.wav $work/log.tsv
 --record = $work/les|$work/lesson.wav
