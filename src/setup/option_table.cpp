@@ -108,6 +108,11 @@ const OptionRow OPTIONS[] = {
        o.trainer = trainerOfRun(ModeRun::CallsTest);
        return std::string();
      }},
+    {"echo", 0, "", true, "echo training on the hand key instead of the menu",
+     [](CommandLine& o, const std::string&) {
+       o.trainer = trainerOfRun(ModeRun::EchoTest);
+       return std::string();
+     }},
     {"score", 0, "", false, "score the copy: a result screen after each practice run",
      [](CommandLine& o, const std::string&) {
        o.showScore = true;

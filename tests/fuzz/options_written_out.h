@@ -30,7 +30,8 @@ inline std::vector<std::string> writtenOut(const CommandLine& options) {
   if (options.noConfig) arguments.push_back("--no-config");
   if (options.listKeyInputs) arguments.push_back("--list-key-inputs");
   arguments.insert(arguments.end(), {"--key-input", options.keyInput});
-  if (options.trainer != nullptr) arguments.push_back("--calls");
+  if (options.trainer == trainerOfRun(ModeRun::CallsTest)) arguments.push_back("--calls");
+  if (options.trainer == trainerOfRun(ModeRun::EchoTest)) arguments.push_back("--echo");
   if (!options.logPath.empty()) arguments.insert(arguments.end(), {"--log", options.logPath});
   if (!options.progressPath.empty()) arguments.insert(arguments.end(), {"--progress", options.progressPath});
   if (!options.recordPath.empty()) arguments.insert(arguments.end(), {"--record", options.recordPath});
