@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/host/terminal/cursor_style.h"
+#include "platform/screen/cursor_style.h"
 
 namespace tonwick {
 namespace {
