@@ -124,6 +124,13 @@ const OptionRow OPTIONS[] = {
        o.logPath = v;
        return std::string();
      }},
+    {"focus", 0, "", false,
+     "with --log: random and Koch groups favour the characters\n"
+     "the log's latest runs missed",
+     [](CommandLine& o, const std::string&) {
+       o.focus = true;
+       return std::string();
+     }},
     {"progress", 0, "FILE", true, "show the progress kept in such a log and end",
      [](CommandLine& o, const std::string& v) {
        o.progressPath = v;

@@ -15,7 +15,7 @@ inline bool sameOptions(const CommandLine& a, const CommandLine& b) {
          a.keyPort1Device == b.keyPort1Device && a.keyPort2Device == b.keyPort2Device &&
          a.showScore == b.showScore && a.logPath == b.logPath && a.progressPath == b.progressPath &&
          a.handKey.keyer == b.handKey.keyer && a.handKey.paddleSwap == b.handKey.paddleSwap &&
-         a.handKey.decode == b.handKey.decode && a.noConfig == b.noConfig && a.keyInput == b.keyInput &&
+         a.handKey.decode == b.handKey.decode && a.noConfig == b.noConfig && a.focus == b.focus && a.keyInput == b.keyInput &&
          a.listKeyInputs == b.listKeyInputs && a.trainer == b.trainer;
 }
 
@@ -28,6 +28,7 @@ inline std::vector<std::string> writtenOut(const CommandLine& options) {
   if (options.noSound) arguments.push_back("--no-sound");
   if (options.showScore) arguments.push_back("--score");
   if (options.noConfig) arguments.push_back("--no-config");
+  if (options.focus) arguments.push_back("--focus");
   if (options.listKeyInputs) arguments.push_back("--list-key-inputs");
   arguments.insert(arguments.end(), {"--key-input", options.keyInput});
   if (options.trainer == trainerOfRun(ModeRun::CallsTest)) arguments.push_back("--calls");
