@@ -125,8 +125,8 @@ const OptionRow OPTIONS[] = {
        return std::string();
      }},
     {"focus", 0, "", false,
-     "with --log: random and Koch groups favour the characters\n"
-     "the log's latest runs missed",
+     "with --log: random and Koch groups favour the\n"
+     "characters the log's latest runs missed",
      [](CommandLine& o, const std::string&) {
        o.focus = true;
        return std::string();

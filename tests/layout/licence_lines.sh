@@ -18,7 +18,7 @@ while IFS= read -r -d '' file; do
   checked=$((checked + 1))
   head=$(head -n 1 "$file")
   [[ $head == '#!'* ]] && head=$(sed -n 2p "$file")
-  if [[ $head != *"$licence" ]]; then
+  if [[ $head != *"$licence" && $head != *"$licence */" ]]; then
     echo "no licence line at the head of $file"
     failures=$((failures + 1))
   fi
