@@ -79,20 +79,28 @@ report=$("$TONE_LENGTHS" "$DATA_COPY/short-gaps.wav" --marks 200 --gaps 30 --tol
 echo "short gaps kept:"
 echo "$report" | sed 's/^/  /'
 
+# keyed_run NAME PLAY DIT DAH TEXT HEARD OPTIONS...: the program on paddles wired as
+# given (DIT and DAH each cts or dsr), PLAY (cq_on_paddles or cq_squeezed) keyed on them,
+# read back as TEXT in the copy window and as HEARD from the recording.
+keyed_run() {
+  local name=$1 play=$2 dit=$3 dah=$4 expected=$5 heard=$6
+  shift 6
+  local lines="$DATA_COPY/lines-$name"
+  "$DRIVER" "$lines" create
+  hand_key_run "$lines" "$DATA_COPY/$name.wav" "$@"
+  "$play" "$dit" "$dah" "$lines"
+  sleep 0.7
+  expect_copied_cq "$name" "$DATA_COPY/$name.wav" "$expected" "$heard"
+}
+
 # paddle_run NAME DIT DAH OPTIONS...: CQ on the paddles wired as given; checks the copy
 # window, the recording, and its element lengths.
 paddle_run() {
-  local name=$1 dit=$2 dah=$3
-  shift 3
-  local lines="$DATA_COPY/lines-$name" wav="$DATA_COPY/$name.wav"
-  "$DRIVER" "$lines" create
-  hand_key_run "$lines" "$wav" "$@"
-  cq_on_paddles "$dit" "$dah" "$lines"
-  sleep 0.7
-  expect_copied_cq "$name" "$wav"
+  local name=$1
+  keyed_run "$name" cq_on_paddles "$2" "$3" CQ CQ "${@:4}"
   local report
-  report=$("$TONE_LENGTHS" "$wav" --marks 79,242 --gaps 79,221 --tolerance-ms 3 --period-tolerance-ms 1 \
-    --max-disturbed-percent 13) ||
+  report=$("$TONE_LENGTHS" "$DATA_COPY/$name.wav" --marks 79,242 --gaps 79,221 --tolerance-ms 3 \
+    --period-tolerance-ms 1 --max-disturbed-percent 13) ||
     fail "$name: the elements are not the sender's: $report"
   echo "$report" | sed 's/^/  /'
 }
@@ -103,14 +111,7 @@ paddle_run iambic-a-swapped dsr cts --keyer iambic-a --paddle-swap --decode
 # squeeze_run NAME TEXT HEARD OPTIONS...: the squeezed CQ, read back as TEXT in the copy
 # window and as HEARD from the recording.
 squeeze_run() {
-  local name=$1 expected=$2 heard=$3
-  shift 3
-  local lines="$DATA_COPY/lines-$name" wav="$DATA_COPY/$name.wav"
-  "$DRIVER" "$lines" create
-  hand_key_run "$lines" "$wav" "$@"
-  cq_squeezed cts dsr "$lines"
-  sleep 0.7
-  expect_copied_cq "$name" "$wav" "$expected" "$heard"
+  keyed_run "$1" cq_squeezed cts dsr "$2" "$3" "${@:4}"
 }
 
 squeeze_run squeeze-b CQ CQ --keyer iambic-b --decode
