@@ -27,6 +27,14 @@ void noteSent(ProgramState& state, std::string_view display) {
   if (state.scoring.active()) noteSentCharacter(state.copyRecord, display, state.platform.clock.readClock());
 }
 
+// What was sent, in the send window; with --hide it stays blank until the result.
+void showSent(ProgramState& state, const std::string& text) {
+  if (!state.scoring.hideSent) state.platform.console.printText(text);
+}
+void endSentLine(ProgramState& state) {
+  if (!state.scoring.hideSent) state.platform.console.endLine();
+}
+
 std::string readSourceCharacter(ProgramState& state) {
   std::string character;
   // A read that gives nothing is repeated; the end is not asked about again.
@@ -39,28 +47,27 @@ enum class AfterCharacter { CopyWindow, StepEnds, RunEnds };
 
 // Sends and shows one character of a text source.
 AfterCharacter sendTextCharacter(ProgramState& state, const TextLookup& lookup) {
-  Console& console = state.platform.console;
   switch (lookup.kind) {
     case TextLookupKind::WordGap:
       sendWordGap(state);
-      console.printText(" ");
+      showSent(state, " ");
       return AfterCharacter::CopyWindow;
     case TextLookupKind::LineEnd:
       sendWordGap(state);
-      console.endLine();
+      endSentLine(state);
       return AfterCharacter::StepEnds;
     case TextLookupKind::Ignore:
       return AfterCharacter::StepEnds;
     case TextLookupKind::Send:
       state.practice.currentIndex = lookup.index;
       sendSymbol(state, lookup.index);
-      console.printText(lookup.display);
+      showSent(state, lookup.display);
       noteSent(state, lookup.display);
       return AfterCharacter::CopyWindow;
     case TextLookupKind::Escape:
       return AfterCharacter::RunEnds;
     case TextLookupKind::Unmapped:
-      console.printText("\\");
+      showSent(state, "\\");
       return AfterCharacter::CopyWindow;
   }
   return AfterCharacter::CopyWindow;
@@ -72,7 +79,7 @@ StepEnd runOneStep(ProgramState& state) {
     practice.currentIndex = nextRandomIndex(state);
     sendSymbol(state, practice.currentIndex);
     const std::string& symbol = state.symbols.entries[static_cast<std::size_t>(practice.currentIndex)].symbol;
-    state.platform.console.printText(symbol);
+    showSent(state, symbol);
     noteSent(state, symbol);
   } else {
     if (practice.stringSource == 1) {

@@ -2,6 +2,8 @@
 #include "practice/run_result_screen.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tonwick {
 namespace {
@@ -42,6 +44,63 @@ void printKochStep(Console& console, const KochStep& koch, int scored) {
     printLine(console, std::string(INDENT) + "Koch: 90 % reached. Next character " + koch.nextCharacter +
                            ", enter " + std::to_string(koch.nextCount) + " Koch characters next time.");
   }
+}
+
+// The line-up in rows of three: what was sent, what was copied under it, and a mark under
+// each character copied wrong (^), missed (-) or extra (+); a blank after every five
+// characters sent, so the groups stand as they were sent.
+std::vector<std::string> lineUpRows(const std::vector<AlignedColumn>& columns) {
+  constexpr std::size_t WIDTH = 74;
+  std::vector<std::string> rows(3);
+  std::vector<std::string> lines;
+  std::string group[3];
+  int sentInGroup = 0;
+  const auto endGroup = [&] {
+    if (group[0].empty()) return;
+    if (rows[0].size() + group[0].size() + 1 > WIDTH) {
+      for (std::string& row : rows) lines.push_back(std::exchange(row, ""));
+      lines.emplace_back();
+    }
+    for (int r = 0; r < 3; ++r) rows[r] += (rows[r].empty() ? "" : " ") + std::exchange(group[r], "");
+    sentInGroup = 0;
+  };
+  for (const AlignedColumn& column : columns) {
+    if (column.kind != AlignedKind::Extra && sentInGroup == 5) endGroup();
+    group[0] += column.kind == AlignedKind::Extra ? ' ' : column.sent;
+    group[1] += column.kind == AlignedKind::Missed ? ' ' : column.copied;
+    group[2] += column.kind == AlignedKind::Wrong    ? '^'
+                : column.kind == AlignedKind::Missed ? '-'
+                : column.kind == AlignedKind::Extra  ? '+'
+                                                     : ' ';
+    if (column.kind != AlignedKind::Extra) ++sentInGroup;
+  }
+  endGroup();
+  if (!rows[0].empty()) {
+    for (std::string& row : rows) lines.push_back(row);
+  }
+  return lines;
+}
+
+// What was sent and copied, a screen at a time, after a run whose sending was hidden.
+void showLineUp(ProgramState& state, const RunScore& score) {
+  Console& console = state.platform.console;
+  constexpr std::size_t ROWS_PER_SCREEN = 20;
+  const std::vector<std::string> rows = lineUpRows(score.columns);
+  std::size_t next = 0;
+  do {
+    console.resetTextWindow();
+    console.clearWindow();
+    printLine(console, "");
+    printLine(console, std::string(INDENT) + "Sent and copied");
+    printLine(console, "");
+    for (std::size_t shown = 0; shown < ROWS_PER_SCREEN && next < rows.size(); ++shown, ++next) {
+      printLine(console, std::string(INDENT) + rows[next]);
+    }
+    printLine(console, "");
+    console.printText(std::string(INDENT) +
+                      (next < rows.size() ? "Press any key for more" : "Press any key for the menu"));
+    state.platform.keyboard.waitForKey();
+  } while (next < rows.size());
 }
 
 }  // namespace
@@ -86,10 +145,13 @@ void showRunResult(ProgramState& state, const RunScore& score, const std::string
     printLine(console, std::string(INDENT) + logFailure);
   }
   printLine(console, "");
-  console.printText(std::string(INDENT) + "Press any key for the menu");
+  const bool lineUp = state.scoring.hideSent;
+  console.printText(std::string(INDENT) +
+                    (lineUp ? "Press any key for what was sent and copied" : "Press any key for the menu"));
   // Keys typed with or after the Esc that ended the run must not skip the result.
   state.platform.keyboard.discardTypeAhead();
   state.platform.keyboard.waitForKey();
+  if (lineUp) showLineUp(state, score);
 }
 
 }  // namespace tonwick

@@ -103,6 +103,7 @@ RunScore scoreRun(const CopyRecord& record, int kochCount) {
   if (seconds > 0)
     score.effectiveWpm = toOneDecimal(score.tally.correct / CHARACTERS_PER_WORD / (seconds / 60));
   score.trouble = troubleOf(columns);
+  score.columns = columns;
   if (kochCount > 0) score.koch = kochStepOf(kochCount, score.scoredCount, score.accuracyPercent);
   return score;
 }

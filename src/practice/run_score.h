@@ -48,6 +48,7 @@ struct RunScore {
   float effectiveWpm = 0;     // correct characters a minute over five, to one decimal
   std::vector<TroubleCharacter> trouble;
   std::optional<KochStep> koch;
+  std::vector<AlignedColumn> columns;  // the copy lined up under what was scored
 
   // Nothing was copied: the user left the run, there is no accuracy to speak of.
   bool abandoned() const { return copiedCount == 0; }

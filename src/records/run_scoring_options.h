@@ -11,6 +11,7 @@ struct RunScoringOptions {
   bool showResult = false;  // the result screen after each run
   std::string logPath;      // empty: no log
   bool focus = false;       // random and Koch groups weighted by what the log says was missed
+  bool hideSent = false;    // with showResult: the send window stays blank while a run sounds
 
   bool active() const { return showResult || !logPath.empty(); }
 };

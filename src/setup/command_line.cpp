@@ -32,6 +32,8 @@ bool isKeyInput(const std::string& text) {
 std::string optionsConflict(const CommandLine& options) {
   // The weights come from the log: without one there is nothing to focus on.
   if (options.focus && options.logPath.empty()) return "--focus needs --log FILE";
+  // What was sent is shown again on the result screen: without one it would be lost.
+  if (options.hideSent && !options.showScore) return "--hide needs --score";
   // A straight key has one contact: there is nothing to swap.
   if (options.handKey.paddleSwap && options.handKey.keyer == KeyerMode::Straight) {
     return "--paddle-swap needs --keyer iambic-a or iambic-b";

@@ -118,6 +118,12 @@ const OptionRow OPTIONS[] = {
        o.showScore = true;
        return std::string();
      }},
+    {"hide", 0, "", false,
+     "with --score: nothing shown as it is sent; the\nresult lines up what was sent and what was copied",
+     [](CommandLine& o, const std::string&) {
+       o.hideSent = true;
+       return std::string();
+     }},
     {"log", 0, "FILE", false, "append each scored run to FILE (tab-separated)",
      [](CommandLine& o, const std::string& v) {
        if (v.empty()) return std::string("needs a file name");

@@ -337,3 +337,45 @@ TEST(ScoredRun, WithoutTheOptionsNothingIsScored) {
 
 }  // namespace
 }  // namespace tonwick
+
+namespace tonwick {
+namespace {
+
+// With --hide the send window stays blank while the run sounds; after the result, what
+// was sent and what was copied stand group under group, each error marked.
+TEST(ScoredRun, AHiddenRunShowsWhatWasSentOnlyAfterwards) {
+  SimRig rig;
+  startScoredFileRun(rig, "PARIS PARIS\r\n");
+  rig.state.scoring.hideSent = true;
+  rig.keys.typeAt(3 * SECOND, "prais ");
+  rig.keys.typeAt(5 * SECOND, "pari");
+  rig.keys.typeAt(30 * SECOND, "x");  // from the result to the line-up
+  rig.keys.typeAt(40 * SECOND, "x");  // to the menu
+  rig.keys.typeAt(41 * SECOND, "7\r");
+  std::vector<std::string> sendRowsSeen;
+  std::vector<std::string> lineUp;
+  bool practiceScreen = false;
+  rig.display.onPresent = [&](const ScreenModel& screen) {
+    const std::vector<std::string> rows = rowsOf(screen);
+    if (rows[1].starts_with("    F1")) {
+      practiceScreen = true;
+      for (int row = 5; row <= 14; ++row) {
+        if (!rows[static_cast<std::size_t>(row - 1)].empty())
+          sendRowsSeen.push_back(rows[static_cast<std::size_t>(row - 1)]);
+      }
+    }
+    if (rows[1] == "   Sent and copied") lineUp = rows;
+  };
+  ASSERT_EQ(rig.run().exitStatus, 0);
+  EXPECT_TRUE(practiceScreen);
+  EXPECT_TRUE(sendRowsSeen.empty()) << sendRowsSeen.front();
+  ASSERT_FALSE(lineUp.empty());
+  // P, A missed, R, A extra, I, S; then PARI and S missed.
+  EXPECT_EQ(lineUp[3], "   PAR IS PARIS");
+  EXPECT_EQ(lineUp[4], "   P RAIS PARI");
+  EXPECT_EQ(lineUp[5], "    - +       -");
+  EXPECT_EQ(lineUp[7], "   Press any key for the menu");
+}
+
+}  // namespace
+}  // namespace tonwick

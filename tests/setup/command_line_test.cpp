@@ -130,6 +130,8 @@ TEST(CommandLine, HandKeyOptionErrors) {
       {{"--keyer", "iambic"}, "--keyer takes straight, iambic-a or iambic-b, not 'iambic'"},
       {{"--keyer", "IAMBIC-A"}, "--keyer takes straight, iambic-a or iambic-b, not 'IAMBIC-A'"},
       {{"--paddle-swap"}, "--paddle-swap needs --keyer iambic-a or iambic-b"},
+      {{"--hide"}, "--hide needs --score"},
+      {{"--hide", "--log", "runs.log"}, "--hide needs --score"},
       {{"--paddle-swap", "--keyer", "straight"}, "--paddle-swap needs --keyer iambic-a or iambic-b"},
   };
   for (const Case& c : cases) {
