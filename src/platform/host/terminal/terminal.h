@@ -63,6 +63,7 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   ::screen* screen_ = nullptr;
   std::optional<TerminalSignals> signals_;
   ColourDepth colourDepth_ = ColourDepth::None;
+  bool showsGlyphs_ = true;  // else the ASCII stand-ins of code page 437's glyphs
   bool tooSmall_ = false;
   // Kept to redraw the screen in full after a resize or a notice, and to draw only what
   // changed from it otherwise.
