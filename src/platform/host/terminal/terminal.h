@@ -9,6 +9,7 @@
 #include "platform/host/terminal/stderr_capture.h"
 #include "platform/host/terminal/terminal_colours.h"
 #include "platform/host/terminal/terminal_signals.h"
+#include "platform/host/terminal/terminal_size.h"
 #include "platform/screen/screen_model.h"
 
 // curses' SCREEN, kept out of this header.
@@ -57,6 +58,7 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   void handOverToShell();
   void draw(const ScreenChanges& changes);
   void handleResize();
+  void fitCursesTo(TerminalSize terminal);
   void drawTooSmallNotice(int columns, int rows);
 
   std::optional<StderrCapture> stderrCapture_;
@@ -65,6 +67,8 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   ColourDepth colourDepth_ = ColourDepth::None;
   bool showsGlyphs_ = true;  // else the ASCII stand-ins of code page 437's glyphs
   bool tooSmall_ = false;
+  // Whether the terminal is wider than curses' screen (see fitCursesTo()).
+  bool cursesNarrowerThanTerminal_ = false;
   // Kept to redraw the screen in full after a resize or a notice, and to draw only what
   // changed from it otherwise.
   std::optional<ScreenModel> lastScreen_;

@@ -8,6 +8,7 @@ namespace tonwick {
 
 class HostClock;
 
+// A terminal's size in character cells.
 struct TerminalSize {
   int columns = 0;
   int rows = 0;
