@@ -62,6 +62,7 @@ void keyOscillatorLoop(ProgramState& state) {
   Console& console = state.platform.console;
   ToneService& tone = state.platform.tone;
   KeyLineService& keyLine = state.platform.keyLine;
+  const KeyingLatency keying(tone);
   KeyTone keyTone(tone, state.platform.clock);
 
   const std::string notice = keyLine.selectPort(normaliseKeyPort(state.weights.keyPort));
