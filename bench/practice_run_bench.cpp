@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   state.settings.overallWpm = wpm;
   state.settings.characterWpm = wpm;
   state.settings.menuChoice = 1;
+  state.practice.mode = practiceModeOfMenuChoice(state.settings.menuChoice);
   state.practice.sourceName = "random";
   state.practice.randomSource = 1;
   state.practice.setSize = 43;

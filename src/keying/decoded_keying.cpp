@@ -1,6 +1,7 @@
 #include "keying/decoded_keying.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/sound/tone_queue.h"
 #include "practice/screen_areas.h"
@@ -26,6 +27,13 @@ std::optional<Nanos> DecodedKeying::timeToNextText(Nanos now) const {
 void DecodedKeying::show(Nanos now) {
   const std::string text = decoder_.textBy(now);
   if (text.empty()) return;
+  for (const char c : text) {
+    if (c != ' ') {
+      word_ += c;
+    } else if (!word_.empty()) {
+      wordEnded_ = true;
+    }
+  }
   Console& console = state_.platform.console;
   SendWindowExcursion excursion(state_.platform);
   console.setTextWindow(COPY_WINDOW_TOP_ROW, COPY_WINDOW_BOTTOM_ROW);
@@ -33,6 +41,11 @@ void DecodedKeying::show(Nanos now) {
   console.printText(text);
   position_ = console.printingPosition();
   excursion.returnToSendWindow();
+}
+
+std::string DecodedKeying::takeWord() {
+  wordEnded_ = false;
+  return std::exchange(word_, {});
 }
 
 }  // namespace tonwick

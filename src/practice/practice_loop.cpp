@@ -11,8 +11,6 @@ namespace {
 
 // The mode set-up opens the keyboard device or the practice file under this number.
 constexpr int PRACTICE_SOURCE = 1;
-constexpr float KEYBOARD_CHOICE = 3;
-constexpr float FILE_CHOICE = 4;
 
 enum class StepEnd { NextStep, EndOfRun };
 
@@ -73,7 +71,8 @@ StepEnd runOneStep(ProgramState& state) {
     if (practice.stringSource == 1) {
       practice.currentChar = nextStringCharacter(state);
     } else {
-      if (state.settings.menuChoice == FILE_CHOICE && state.platform.files.atEndOfFile(PRACTICE_SOURCE)) {
+      if (practice.mode->source == CharacterSource::TextFile &&
+          state.platform.files.atEndOfFile(PRACTICE_SOURCE)) {
         return StepEnd::EndOfRun;
       }
       practice.currentChar = readSourceCharacter(state);
@@ -87,7 +86,8 @@ StepEnd runOneStep(ProgramState& state) {
         return StepEnd::EndOfRun;
     }
   }
-  if (state.settings.menuChoice == KEYBOARD_CHOICE) return StepEnd::NextStep;
+  // What is typed at the keyboard is the source itself: there is no copy.
+  if (practice.mode->source == CharacterSource::Keyboard) return StepEnd::NextStep;
   if (!copyWindowStep(state)) return StepEnd::NextStep;
   state.copyRecord.stoppedByUser = true;
   return StepEnd::EndOfRun;

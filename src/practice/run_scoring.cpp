@@ -9,11 +9,6 @@
 namespace tonwick {
 namespace {
 
-constexpr int RANDOM_CHOICE = 1;
-constexpr int USER_CHOICE = 2;
-constexpr int FILE_CHOICE = 4;
-constexpr int KOCH_CHOICE = 5;
-
 std::string isoDateTime(const LocalDateTime& t) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hours,
@@ -31,27 +26,29 @@ std::string mostMissedField(const RunScore& score) {
   return field;
 }
 
-RunLogEntry logEntryOf(ProgramState& state, const RunScore& score, int choice) {
-  RunLogEntry entry;
-  entry.dateTime = isoDateTime(state.platform.calendar->now());
-  switch (choice) {
-    case RANDOM_CHOICE:
-      entry.mode = "random";
-      entry.characters = std::to_string(static_cast<int>(state.settings.characterSetChoice));
-      break;
-    case USER_CHOICE:
-      entry.mode = "user";
-      entry.characters = state.practice.pickString;
-      break;
-    case FILE_CHOICE:
-      entry.mode = "file";
-      entry.characters = state.practice.sourceName;
-      break;
-    default:
-      entry.mode = "koch";
-      entry.characters = std::to_string(state.practice.pickString.size());
+// What the run drew its characters from, as the log names it.
+std::string charactersField(const ProgramState& state, CharacterSource source) {
+  switch (source) {
+    case CharacterSource::RandomSet:
+      return std::to_string(static_cast<int>(state.settings.characterSetChoice));
+    case CharacterSource::UserString:
+      return state.practice.pickString;
+    case CharacterSource::KochString:
+      return std::to_string(state.practice.pickString.size());
+    case CharacterSource::TextFile:
+      return state.practice.sourceName;
+    case CharacterSource::Keyboard:
+    case CharacterSource::None:
       break;
   }
+  return {};
+}
+
+RunLogEntry logEntryOf(ProgramState& state, const RunScore& score, const PracticeMode& mode) {
+  RunLogEntry entry;
+  entry.dateTime = isoDateTime(state.platform.calendar->now());
+  entry.mode = mode.logName;
+  entry.characters = charactersField(state, mode.source);
   entry.overallWpm = state.settings.overallWpm;
   entry.characterWpm = state.settings.characterWpm;
   entry.toneHz = state.settings.toneHz;
@@ -66,7 +63,7 @@ RunLogEntry logEntryOf(ProgramState& state, const RunScore& score, int choice) {
 }
 
 // Answers the empty text when the run was logged, otherwise what to tell the user.
-std::string logRun(ProgramState& state, const RunScore& score, int choice) {
+std::string logRun(ProgramState& state, const RunScore& score, const PracticeMode& mode) {
   const std::string& path = state.scoring.logPath;
   Platform& platform = state.platform;
   std::string reason;
@@ -74,7 +71,7 @@ std::string logRun(ProgramState& state, const RunScore& score, int choice) {
     reason = "no file can be written here";
   } else {
     reason =
-        platform.appender->append(path, RUN_LOG_HEADER, formatRunLogLine(logEntryOf(state, score, choice)));
+        platform.appender->append(path, RUN_LOG_HEADER, formatRunLogLine(logEntryOf(state, score, mode)));
   }
   if (reason.empty()) return {};
   return "The run log " + path + " could not be written: " + reason;
@@ -84,15 +81,14 @@ std::string logRun(ProgramState& state, const RunScore& score, int choice) {
 
 void finishScoredRun(ProgramState& state) {
   if (!state.scoring.active()) return;
-  const int choice = static_cast<int>(state.settings.menuChoice);
-  if (state.settings.menuChoice != static_cast<float>(choice)) return;
-  if (choice != RANDOM_CHOICE && choice != USER_CHOICE && choice != FILE_CHOICE && choice != KOCH_CHOICE)
-    return;
+  const PracticeMode* mode = state.practice.mode;
+  if (mode == nullptr || !mode->scored()) return;
 
-  const int kochCount = choice == KOCH_CHOICE ? static_cast<int>(state.practice.pickString.size()) : 0;
+  const int kochCount =
+      mode->result == RunResult::TallyAndKoch ? static_cast<int>(state.practice.pickString.size()) : 0;
   const RunScore score = scoreRun(state.copyRecord, kochCount);
   std::string logFailure;
-  if (!state.scoring.logPath.empty()) logFailure = logRun(state, score, choice);
+  if (!state.scoring.logPath.empty()) logFailure = logRun(state, score, *mode);
   if (!logFailure.empty() && state.logFailure.empty()) state.logFailure = logFailure;
   if (state.scoring.showResult) showRunResult(state, score, logFailure);
 }

@@ -4,9 +4,9 @@
 
 namespace tonwick {
 
-// After a practice run, when runs are scored: scores the run of choices 1, 2, 4 and 5
-// (the keyboard mode has no copy), appends it to the run log and shows the result
-// screen, as the options ask. Does nothing otherwise.
+// After a practice run, when runs are scored: scores the run of a mode that its row calls
+// scored (the keyboard mode has no copy), appends it to the run log under the row's name
+// and shows the result screen, as the options ask. Does nothing otherwise.
 void finishScoredRun(ProgramState& state);
 
 }  // namespace tonwick

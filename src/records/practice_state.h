@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "records/practice_modes.h"
+
 namespace tonwick {
 
 // One record for the whole run of the program: the source of the run, set by the mode
 // dialogue, and the counters and picks of the practice loop and the group pickers.
 struct PracticeState {
+  const PracticeMode* mode = nullptr;  // the row of PRACTICE_MODES the run is in
   std::string sourceName;
   int randomSource = 0;
   int stringSource = 0;

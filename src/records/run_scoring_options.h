@@ -5,7 +5,7 @@
 namespace tonwick {
 
 // Whether practice runs are scored, and where they are logged. Both off unless the user
-// asks on the command line; then the runs of choices 1, 2, 4 and 5 are scored.
+// asks on the command line; then the runs of the scored modes (PRACTICE_MODES) are scored.
 struct RunScoringOptions {
   bool showResult = false;  // the result screen after each run
   std::string logPath;      // empty: no log

@@ -1,21 +1,26 @@
 #include "setup/main_menu.h"
 
 #include <cmath>
+#include <string>
 
 #include "setup/prompts.h"
 
 namespace tonwick {
 namespace {
 
-constexpr const char* MAIN_MENU_LINES[] = {
-    "  1  Random", "  2  User characters", "  3  Keyboard", "  4  File name",
-    "  5  Koch",   "  6  Manual Key Sending", "  7  End program",
-};
+void printMainMenu(Console& console) {
+  for (const PracticeMode& mode : PRACTICE_MODES) {
+    if (mode.menuNumber == 0) continue;
+    console.printText("  " + std::to_string(mode.menuNumber) + "  " + std::string(mode.menuName), true);
+  }
+  console.printText("Enter menu number (1-" + std::to_string(lastMenuNumber()) + ")");
+}
 
 }  // namespace
 
 bool isMenuAnswer(float answer, int first, int last) {
-  return answer >= static_cast<float>(first) && answer <= static_cast<float>(last) && std::floor(answer) == answer;
+  return answer >= static_cast<float>(first) && answer <= static_cast<float>(last) &&
+         std::floor(answer) == answer;
 }
 
 void restartAtMenu(ProgramState& state) {
@@ -32,10 +37,9 @@ void restartAtMenu(ProgramState& state) {
 
   do {
     platform.console.endLine();
-    for (const char* line : MAIN_MENU_LINES) platform.console.printText(line, true);
-    platform.console.printText("Enter menu number (1-7)");
+    printMainMenu(platform.console);
     promptNumber(platform.console, state.settings.menuChoice);
-  } while (!isMenuAnswer(state.settings.menuChoice, 1, 7));
+  } while (!isMenuAnswer(state.settings.menuChoice, 1, lastMenuNumber()));
 }
 
 }  // namespace tonwick

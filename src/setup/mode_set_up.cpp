@@ -73,14 +73,42 @@ void askCharacterSet(ProgramState& state) {
     console.printText("Enter menu number (1-6)");
     promptNumber(console, state.settings.characterSetChoice);
   } while (!isMenuAnswer(state.settings.characterSetChoice, 1, 6));
-  state.practice.setSize =
-      static_cast<float>(CHARACTER_SET_SIZES[static_cast<std::size_t>(state.settings.characterSetChoice) - 1]);
+  state.practice.setSize = static_cast<float>(
+      CHARACTER_SET_SIZES[static_cast<std::size_t>(state.settings.characterSetChoice) - 1]);
+}
+
+// The practice source's name, with the question or the seeding that comes before the
+// questions all sources share.
+void nameSource(ProgramState& state, CharacterSource source) {
+  Platform& platform = state.platform;
+  PracticeState& practice = state.practice;
+  switch (source) {
+    case CharacterSource::RandomSet:
+      practice.sourceName = "random";
+      break;
+    case CharacterSource::UserString:
+    case CharacterSource::KochString:
+      practice.sourceName = "user";
+      seedFromTimeOfDay(platform);
+      break;
+    case CharacterSource::Keyboard:
+      practice.sourceName = "con";
+      break;
+    case CharacterSource::TextFile:
+      printLine(platform.console, "");
+      platform.console.printText("Enter file name ");
+      promptText(platform.console, state.settings.practiceFileName);
+      practice.sourceName = state.settings.practiceFileName;
+      break;
+    case CharacterSource::None:
+      break;
+  }
 }
 
 // Quietly, as the header shows the speeds used.
 void keepWithinSpeedLimits(float& wpm) {
   if (wpm > HIGHEST_WPM) wpm = HIGHEST_WPM;
-  if (!(wpm >= LOWEST_WPM)) wpm = LOWEST_WPM;
+  if (!(wpm > 0)) wpm = LOWEST_WPM;
 }
 
 void askSpeeds(ProgramState& state) {
@@ -101,51 +129,29 @@ void askSpeeds(ProgramState& state) {
 
 }  // namespace
 
-ModeOutcome setUpMode(ProgramState& state) {
+ModeRun setUpMode(ProgramState& state) {
   Platform& platform = state.platform;
   PracticeState& practice = state.practice;
-  const int choice = static_cast<int>(state.settings.menuChoice);
+  const PracticeMode* mode = practiceModeOfMenuChoice(state.settings.menuChoice);
+  if (mode == nullptr) return ModeRun::EndOfProgram;
+  practice.mode = mode;
+  if (mode->run != ModeRun::PracticeLoop) return mode->run;
 
-  switch (choice) {
-    case 1:
-      practice.sourceName = "random";
-      break;
-    case 2:
-      practice.sourceName = "user";
-      seedFromTimeOfDay(platform);
-      break;
-    case 3:
-      practice.sourceName = "con";
-      break;
-    case 4:
-      printLine(platform.console, "");
-      platform.console.printText("Enter file name ");
-      promptText(platform.console, state.settings.practiceFileName);
-      practice.sourceName = state.settings.practiceFileName;
-      break;
-    case 5:
-      practice.sourceName = "user";
-      seedFromTimeOfDay(platform);
-      break;
-    case 6:
-      return ModeOutcome::HandKey;
-    default:
-      return ModeOutcome::EndOfProgram;
-  }
-
+  nameSource(state, mode->source);
   practice.randomSource = practice.sourceName == "random" ? 1 : 0;
   if (practice.randomSource == 1) seedFromTimeOfDay(platform);
   practice.avoidRepeat = 1;
   practice.repeatTwice = 0;
   practice.stringSource = 0;
 
-  if (choice == 2) askUserString(state);
-  if (choice == 5) askKochCount(state);
+  if (mode->source == CharacterSource::UserString) askUserString(state);
+  if (mode->source == CharacterSource::KochString) askKochCount(state);
   if (practice.randomSource == 1) askCharacterSet(state);
-  if (practice.stringSource == 0 && practice.randomSource == 0) platform.files.openTextFile(practice.sourceName, 1);
+  if (practice.stringSource == 0 && practice.randomSource == 0)
+    platform.files.openTextFile(practice.sourceName, 1);
 
   askSpeeds(state);
-  return ModeOutcome::Practice;
+  return ModeRun::PracticeLoop;
 }
 
 }  // namespace tonwick

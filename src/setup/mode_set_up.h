@@ -4,14 +4,8 @@
 
 namespace tonwick {
 
-// What the chosen mode leads to once its dialogue is done.
-enum class ModeOutcome {
-  Practice,      // choices 1-5: the practice screen, then the practice loop
-  HandKey,       // choice 6: the practice screen, then hand-key practice
-  EndOfProgram,  // choice 7
-};
-
 // The dialogue of the chosen menu entry: its options, the practice source, the speeds.
-ModeOutcome setUpMode(ProgramState& state);
+// Sets the run's mode and answers what it runs next.
+ModeRun setUpMode(ProgramState& state);
 
 }  // namespace tonwick

@@ -4,6 +4,7 @@
 #include "practice/practice_loop.h"
 #include "practice/practice_screen.h"
 #include "practice/run_scoring.h"
+#include "setup/calls_trainer.h"
 #include "setup/main_menu.h"
 #include "setup/manual_key_sending.h"
 #include "setup/mode_set_up.h"
@@ -16,19 +17,23 @@ constexpr int EXIT_AFTER_FAULT = 1;
 
 void runMenuLoop(ProgramState& state) {
   startUp(state);
+  if (state.trainer == TrainerChoice::Calls) {
+    runCallsTrainer(state);
+    return;
+  }
   for (;;) {
     restartAtMenu(state);
     switch (setUpMode(state)) {
-      case ModeOutcome::Practice:
+      case ModeRun::PracticeLoop:
         setUpPracticeScreen(state);
         runPractice(state);
         finishScoredRun(state);
         break;
-      case ModeOutcome::HandKey:
+      case ModeRun::HandKey:
         setUpPracticeScreen(state);
         runManualKeySending(state);
         break;
-      case ModeOutcome::EndOfProgram:
+      case ModeRun::EndOfProgram:
         return;
     }
   }

@@ -15,8 +15,13 @@ PracticeRig::PracticeRig() {
   platform.console.clearWindow();
 }
 
+void PracticeRig::useMode(int menuNumber) {
+  state.settings.menuChoice = static_cast<float>(menuNumber);
+  state.practice.mode = practiceModeOfMenuChoice(state.settings.menuChoice);
+}
+
 void PracticeRig::useRandomSource(float setSize) {
-  state.settings.menuChoice = 1;
+  useMode(1);
   state.practice.sourceName = "random";
   state.practice.randomSource = 1;
   state.practice.stringSource = 0;
@@ -24,7 +29,7 @@ void PracticeRig::useRandomSource(float setSize) {
 }
 
 void PracticeRig::useStringSource(std::string_view pickString, bool repeatTwice) {
-  state.settings.menuChoice = 2;
+  useMode(2);
   state.practice.sourceName = "user";
   state.practice.randomSource = 0;
   state.practice.stringSource = 1;
@@ -35,7 +40,7 @@ void PracticeRig::useStringSource(std::string_view pickString, bool repeatTwice)
 }
 
 void PracticeRig::useFile(std::string_view contents) {
-  state.settings.menuChoice = 4;
+  useMode(4);
   state.practice.sourceName = "PRACTICE.TXT";
   state.practice.randomSource = 0;
   state.practice.stringSource = 0;
@@ -44,7 +49,7 @@ void PracticeRig::useFile(std::string_view contents) {
 }
 
 void PracticeRig::useKeyboard() {
-  state.settings.menuChoice = 3;
+  useMode(3);
   state.practice.sourceName = "con";
   state.practice.randomSource = 0;
   state.practice.stringSource = 0;

@@ -28,6 +28,10 @@ class PracticeRig : public SimRig {
   Ended runPracticeSession();
 
   const Cell& cell(int row, int column) const { return platform.console.screen().cell(row, column); }
+
+ private:
+  // The menu answer and the run's mode, as the main menu and the mode set-up leave them.
+  void useMode(int menuNumber);
 };
 
 // The attribute of foreground fg (0-31) on background bg (0-7) as the console writes it.

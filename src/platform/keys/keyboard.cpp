@@ -109,6 +109,17 @@ std::string Keyboard::waitForKey() {
   return takeKey();
 }
 
+void Keyboard::waitForKeyOrEvent() {
+  const auto eventWaits = [this] {
+    return !pending_.empty() || std::any_of(traps_.begin(), traps_.end(), [](const KeyTrap& t) { return t.noted; });
+  };
+  capture();
+  while (buffer_.empty() && !eventWaits()) {
+    clock_.waitUntil(clock_.now() + KEY_WAIT_SLICE);
+    capture();
+  }
+}
+
 }  // namespace tonwick
 
 namespace tonwick {
