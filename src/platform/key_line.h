@@ -5,9 +5,13 @@
 // contact closes RTS to DSR. Host and simulated backends implement these; the program
 // reaches them through KeyLineService.
 
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
+
+#include "platform/time/fast_tick.h"
 
 namespace tonwick {
 
@@ -25,6 +29,9 @@ struct KeyLineStatus {
   bool operator==(const KeyLineStatus&) const = default;
 };
 
+// What watchedSince() answers for a line whose every change wakes the clock itself.
+inline constexpr Nanos WATCHED_ALWAYS = std::numeric_limits<Nanos>::min() / 2;
+
 // One opened serial port. Not copyable: it owns the device.
 class KeyLineDevice {
  public:
@@ -36,9 +43,10 @@ class KeyLineDevice {
   // The modem control value 2: RTS on; DTR (and loop-back) off.
   virtual void raiseRts() = 0;
   virtual KeyLineStatus readStatus() = 0;
-  // Whether a CTS change wakes the clock at once (a helper thread blocked in the driver's
-  // wait for modem-line changes), so that waiting for one need not poll.
-  virtual bool wakesOnChange() const { return false; }
+  // Since when a change of the lines wakes the clock at once (a helper thread blocked in
+  // the driver's wait for modem-line changes since then), so that waiting for one need not
+  // poll; none where changes must be polled for, or while the helper is between two waits.
+  virtual std::optional<Nanos> watchedSince() const { return std::nullopt; }
   // A line the user should see about this port (a USB adapter that reports late), or the
   // empty text.
   virtual std::string advice() const { return {}; }

@@ -55,7 +55,6 @@ KeyLineStatus KeyLineService::readStatus(std::optional<Nanos> longestWait) {
 void KeyLineService::readDevice() {
   const KeyLineStatus status = selected_->readStatus();
   lastReadAt_ = clock_.now();
-  if (status.changed()) lastChangeSeenAt_ = lastReadAt_;
   unreported_.ctsChanged = unreported_.ctsChanged || status.ctsChanged;
   unreported_.ctsOn = status.ctsOn;
   unreported_.dsrChanged = unreported_.dsrChanged || status.dsrChanged;
@@ -65,11 +64,17 @@ void KeyLineService::readDevice() {
 bool KeyLineService::changeReportable() const { return unreported_.changed() && lastReadAt_ >= settledAt_; }
 
 Nanos KeyLineService::waitDeadline(std::optional<Nanos> longestWait) const {
-  const bool keyStill = lastReadAt_ - lastChangeSeenAt_ >= QUIET_BEFORE_LONG_WAIT;
-  const Nanos deadline = unreported_.changed()
-                             ? settledAt_
-                             : lastReadAt_ + (selected_->wakesOnChange() && keyStill ? LONG_WAIT : IDLE_WAIT);
+  const Nanos deadline = unreported_.changed() ? settledAt_ : quietDeadline();
   return longestWait ? std::min(deadline, lastReadAt_ + *longestWait) : deadline;
+}
+
+// With nothing to report: a port that wakes the clock is only read again once its helper
+// has surely been back in its wait since the last read.
+Nanos KeyLineService::quietDeadline() const {
+  const std::optional<Nanos> watched = selected_->watchedSince();
+  if (!watched) return lastReadAt_ + IDLE_WAIT;
+  const Nanos surelyWatched = *watched + HELPER_BACK_MARGIN;
+  return lastReadAt_ >= surelyWatched ? lastReadAt_ + LONG_WAIT : surelyWatched;
 }
 
 }  // namespace tonwick

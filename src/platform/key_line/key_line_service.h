@@ -19,12 +19,13 @@ class KeyLineService {
   // The longest a status read waits for a change where only polling can see one: the
   // hand-key loop then still reacts within a millisecond without spinning.
   static constexpr Nanos IDLE_WAIT = 1'000'000;
-  // The longest a status read waits where the port wakes the clock at every change, once
-  // the key has been still for QUIET_BEFORE_LONG_WAIT: the idle loop then costs nothing.
+  // The longest a status read waits where the port wakes the clock at every change: the
+  // idle loop, and a key between two changes, then cost nothing.
   static constexpr Nanos LONG_WAIT = 1'000'000'000;
-  // Right after a change the reads go on polling: an edge that comes while the port's
-  // helper thread is between two of its waits would otherwise sleep until LONG_WAIT.
-  static constexpr Nanos QUIET_BEFORE_LONG_WAIT = 100'000'000;
+  // A helper thread that has just gone back into its wait may not be in the driver yet: an
+  // edge just then would wake nobody. So the read that allows a long wait comes this long
+  // after the helper went back, and sees such an edge itself.
+  static constexpr Nanos HELPER_BACK_MARGIN = 1'000'000;
   // After a change is reported, further changes wait this long and are then reported as
   // one, with the state of that moment: the contacts of a key bounce for a few ms when it
   // closes or opens, and each edge would otherwise cut and start the tone again. Only a
@@ -55,6 +56,7 @@ class KeyLineService {
   void readDevice();
   bool changeReportable() const;
   Nanos waitDeadline(std::optional<Nanos> longestWait) const;
+  Nanos quietDeadline() const;
 
   KeyLines* lines_;
   Clock& clock_;
@@ -66,7 +68,6 @@ class KeyLineService {
   KeyLineStatus reported_;    // the states the last report gave
   Nanos lastReadAt_ = 0;
   Nanos settledAt_ = 0;  // no change is reported before this
-  Nanos lastChangeSeenAt_ = -QUIET_BEFORE_LONG_WAIT;
 };
 
 }  // namespace tonwick

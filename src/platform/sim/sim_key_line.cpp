@@ -11,7 +11,7 @@ class SimKeyLine::Device final : public KeyLineDevice {
   void raiseRts() override { line_.raiseRts(number_); }
   KeyLineStatus readStatus() override { return line_.readStatus(number_); }
   std::string advice() const override { return line_.ports_[static_cast<std::size_t>(number_)].advice; }
-  bool wakesOnChange() const override { return line_.wakesOnChange_; }
+  std::optional<Nanos> watchedSince() const override { return line_.watchedSince_; }
 
  private:
   SimKeyLine& line_;

@@ -36,8 +36,13 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   void refusePort(int port, std::string reason);
   void setAdvice(int port, std::string advice);
   // Whether the ports wake the clock at every change, as a serial port with a working
-  // helper thread does (the default); else the program must poll them.
-  void setWakesOnChange(bool wakes) { wakesOnChange_ = wakes; }
+  // helper thread does (the default, its helper in its wait since the start); else the
+  // program must poll them. setWatchedSince: the helper went back into its wait then, or is
+  // out of it (none).
+  void setWakesOnChange(bool wakes) {
+    watchedSince_ = wakes ? std::optional<Nanos>(WATCHED_ALWAYS) : std::nullopt;
+  }
+  void setWatchedSince(std::optional<Nanos> since) { watchedSince_ = since; }
 
   // What the program did to the ports, for tests to check.
   const std::vector<int>& openedPorts() const { return openedPorts_; }
@@ -79,7 +84,7 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   std::vector<KeyChange> script_;
   std::array<Port, 3> ports_{};  // index 1 and 2
   int wiredPort_ = 1;
-  bool wakesOnChange_ = true;
+  std::optional<Nanos> watchedSince_ = WATCHED_ALWAYS;
   std::vector<int> openedPorts_;
   std::vector<Nanos> changeReadTimes_;
 };

@@ -47,6 +47,9 @@ constexpr Nanos BEHIND_LIMIT = 40'000'000;
 constexpr Nanos LARGEST_NUDGE = 1'000'000;
 // Stalls shorter than this in all are not worth a word after the end.
 constexpr Nanos STALL_WORTH_REPORTING = 500'000'000;
+// A sink that takes a new stream may go on with its former latency for a while (up to one
+// of its former periods) before it sets the one the stream asked for: it is asked again then.
+constexpr pa_usec_t SINK_SETTLE_USEC = 250'000;
 // What a sink that reports no latency is taken to have.
 constexpr Nanos FALLBACK_SINK_LATENCY = 10'000'000;
 
@@ -282,12 +285,24 @@ void PulseAudioOutput::openStream() {
   streamWritten_ = 0;
   flushing_ = false;
   timingAskedAt_.reset();
+  settled_ = pa_context_rttime_new(
+      connection_->context(), pa_rtclock_now() + SINK_SETTLE_USEC,
+      [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        auto* output = static_cast<PulseAudioOutput*>(self);
+        output->connection_->freeTimeEvent(output->settled_);
+        output->settled_ = nullptr;
+        output->timingAskedAt_.reset();
+        output->askTiming(output->clock_.now());
+      },
+      this);
 }
 
 // Under the lock: what the stream still held is dropped with it.
 void PulseAudioOutput::closeStream() {
   connection_->freeTimeEvent(topUp_);
   topUp_ = nullptr;
+  connection_->freeTimeEvent(settled_);
+  settled_ = nullptr;
   stream_.reset();
 }
 
@@ -363,13 +378,15 @@ FastTicks PulseAudioOutput::earliestStartTick() {
 }
 
 // A cut is written from where the sink reads, which lies one sink latency ahead of what is
-// heard; the fall needs one edge after that.
+// heard; the fall needs one edge after that. While the stream plays, the latency is the one
+// its start was placed with: the server may report another by now, but the samples since the
+// start are heard one after the other, so a tone keeps its length.
 FastTicks PulseAudioOutput::earliestCutTick() {
   Connection::Lock lock(*connection_);
   const Nanos now = clock_.now();
   if (!stoppedReason_.empty()) return fastTickAt(timeline_.timelineAt(now)) + 1;
-  return firstFastTickFrom(timeline_.sampleHeardAt(now + startLatency()) + renderer_.edgeSamples(),
-                           SAMPLE_RATE_HZ);
+  const Nanos latency = dry(now) ? startLatency() : playingLatency_;
+  return firstFastTickFrom(timeline_.sampleHeardAt(now + latency) + renderer_.edgeSamples(), SAMPLE_RATE_HZ);
 }
 
 void PulseAudioOutput::play(const ScheduledTone& tone) {
@@ -479,7 +496,8 @@ void PulseAudioOutput::writeKnown() {
   const Nanos now = clock_.now();
   if (dry(now)) {
     // The stream starts again: its first sample is heard one start latency from now.
-    writtenEnd_ = std::max(writtenEnd_, timeline_.sampleHeardAt(now + startLatency()));
+    playingLatency_ = startLatency();
+    writtenEnd_ = std::max(writtenEnd_, timeline_.sampleHeardAt(now + playingLatency_));
     streamOffset_ = writtenEnd_ - streamWritten_;
     startHeardAt_ = timeline_.timeHeard(writtenEnd_);
     timingAskedAt_.reset();

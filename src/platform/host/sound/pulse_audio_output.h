@@ -95,6 +95,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   LatencyMode mode_ = LatencyMode::WriteAhead;
   Stream stream_;
   pa_time_event* topUp_ = nullptr;
+  pa_time_event* settled_ = nullptr;  // asks the sink's latency once it has settled
   Nanos sinkLatency_ = 0;
   ToneRenderer renderer_;
   HeardTimeline timeline_;
@@ -103,6 +104,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   std::int64_t streamWritten_ = 0;  // samples written to the stream since it opened
   std::int64_t streamOffset_ = 0;   // timeline sample of the stream's sample 0, since its last start
   Nanos startHeardAt_ = 0;          // when the stream's last start is heard
+  Nanos playingLatency_ = 0;        // the start latency that start was placed with
   // A flush under way: nothing is written until the server says where it reads.
   bool flushing_ = false;
   bool restartAfterFlush_ = false;
