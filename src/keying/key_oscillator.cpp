@@ -6,6 +6,7 @@
 #include <string>
 
 #include "keying/decoded_keying.h"
+#include "keying/keying_summary.h"
 #include "keying/paddle_keying.h"
 #include "platform/sound/tone_queue.h"
 
@@ -58,11 +59,11 @@ int normaliseKeyPort(float& keyPort) {
   return keyPort == 1 ? 1 : 2;
 }
 
-void openKeyLine(ProgramState& state) {
+KeyLineService::Keying openKeyLine(ProgramState& state) {
   KeyLineService& keyLine = state.platform.keyLine;
   const std::string notice = keyLine.selectPort(normaliseKeyPort(state.weights.keyPort));
   if (!notice.empty()) state.platform.console.printText(notice, true);
-  keyLine.raiseRts();
+  return KeyLineService::Keying(keyLine);
 }
 
 KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace) {
@@ -82,7 +83,7 @@ KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWord
     if (status.ctsChanged && decoding) {
       // Marks are timed on the tone timeline, as they are heard.
       const Nanos heard = tone.heardNow();
-      status.ctsOn ? decoding->decoder().keyDown(heard) : decoding->decoder().keyUp(heard);
+      status.ctsOn ? decoding->keyDown(heard) : decoding->keyUp(heard);
     }
     if (status.ctsChanged && status.ctsOn) keyTone.keyDown(keyToneHz(state.settings));
     if (status.ctsChanged && !status.ctsOn) keyTone.cut(keyToneHz(state.settings));
@@ -97,10 +98,12 @@ KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWord
 }
 
 void keyOscillatorLoop(ProgramState& state) {
-  openKeyLine(state);
+  // The key is the program's until the loop ends, by Esc or any other way out.
+  const KeyLineService::Keying keying = openKeyLine(state);
   std::optional<DecodedKeying> decoding;
   if (state.handKey.decode) decoding.emplace(state, state.handKey.keyer == KeyerMode::Straight);
   runKeying(state, decoding ? &*decoding : nullptr, false);
+  if (decoding && decoding->lettersShown() >= LETTERS_FOR_SUMMARY) showKeyingSummary(state, decoding->timing());
 }
 
 }  // namespace tonwick

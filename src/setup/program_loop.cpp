@@ -5,6 +5,7 @@
 #include "practice/practice_screen.h"
 #include "practice/run_scoring.h"
 #include "setup/calls_trainer.h"
+#include "setup/echo_trainer.h"
 #include "setup/main_menu.h"
 #include "setup/manual_key_sending.h"
 #include "setup/mode_set_up.h"
@@ -15,10 +16,25 @@ namespace {
 
 constexpr int EXIT_AFTER_FAULT = 1;
 
+void runTrainer(ProgramState& state, const PracticeMode& trainer) {
+  switch (trainer.run) {
+    case ModeRun::CallsTest:
+      runCallsTrainer(state);
+      break;
+    case ModeRun::EchoTest:
+      runEchoTrainer(state);
+      break;
+    case ModeRun::PracticeLoop:
+    case ModeRun::HandKey:
+    case ModeRun::EndOfProgram:
+      break;
+  }
+}
+
 void runMenuLoop(ProgramState& state) {
   startUp(state);
-  if (state.trainer == TrainerChoice::Calls) {
-    runCallsTrainer(state);
+  if (state.trainer != nullptr) {
+    runTrainer(state, *state.trainer);
     return;
   }
   for (;;) {
@@ -34,6 +50,8 @@ void runMenuLoop(ProgramState& state) {
         runManualKeySending(state);
         break;
       case ModeRun::EndOfProgram:
+      case ModeRun::CallsTest:  // the trainers come by option, never from the menu
+      case ModeRun::EchoTest:
         return;
     }
   }
