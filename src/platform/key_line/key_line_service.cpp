@@ -92,8 +92,7 @@ void KeyLineService::takeDueEdges() {
       continue;
     }
     // A press after the key has been open and still sets how late this burst is heard.
-    const bool fromStill =
-        !edgesClosed_[0] && !edgesClosed_[1] && edge.at - lastEdgeAt_ >= KEY_STILL;
+    const bool fromStill = !edgesClosed_[0] && !edgesClosed_[1] && edge.at - lastEdgeAt_ >= KEY_STILL;
     if (edge.closed && fromStill) edgeLag_ = late;
     lastEdgeAt_ = edge.at;
     edgesClosed_[static_cast<std::size_t>(edge.contact)] = edge.closed;
