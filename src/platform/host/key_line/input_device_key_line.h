@@ -70,7 +70,7 @@ class InputDeviceKeyLine final : public KeyLineDevice {
   void release() override;
   bool reportsEdges() const override { return true; }
   std::vector<KeyEdge> takeEdges() override;
-  // Every event wakes the clock, and events wait for their read: nothing to poll for.
+  // An event that arrives during a wait wakes it.
   std::optional<Nanos> watchedSince() const override { return WATCHED_ALWAYS; }
 
   // Whether the device has gone away (read failed, end of file).

@@ -24,7 +24,7 @@ class TerminalKeyLine final : public KeyLineDevice {
   void release() override;
   bool reportsEdges() const override { return true; }
   std::vector<KeyEdge> takeEdges() override;
-  // Every event wakes the clock, and events wait for their read: nothing to poll for.
+  // An event that arrives during a wait wakes it.
   std::optional<Nanos> watchedSince() const override { return WATCHED_ALWAYS; }
 
  private:
