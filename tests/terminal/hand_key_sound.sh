@@ -45,7 +45,7 @@ keyed_edges() {
 slow_presses() { "$DRIVER" "$1" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' {1..30}); }
 fast_dits() { "$DRIVER" "$1" presses --hold-ms 60 --gap-ms 60 $(printf '0:0 %.0s' {1..30}); }
 paris_at_25wpm() { "$DRIVER" "$1" contacts $(keyed_edges 48 .--. .- .-. .. ...); }
-cq_squeezed() { cq_on_paddles cts dsr "$1"; }
+cq_on_iambic_paddles() { cq_on_paddles cts dsr "$1"; }
 
 # expect_tones WHAT FILE COUNT TONE_LENGTHS-OPTIONS...: COUNT tones whose marks and gaps fit
 # to 5 ms (seven in eight) and to 10 ms (all, unless the options allow some to miss).
@@ -99,7 +99,7 @@ echo "  decoded: $COPIED"
 # edge against the keyer's element clock in real time: the two marks on either side of it
 # may miss.
 keyer=(--marks 79,242 --gaps 79,221 --max-disturbed-percent 25)
-keyed_heard iambic-b-cq cq_squeezed 8 keyer --keyer iambic-b --decode
+keyed_heard iambic-b-cq cq_on_iambic_paddles 8 keyer --keyer iambic-b --decode
 [[ "$COPIED" == "CQ" ]] || fail "the paddles' CQ read '$COPIED' with sound, as it does with --no-sound"
 echo "  decoded: $COPIED"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/sound/pulse_audio_output.h"
 
 #include <pulse/pulseaudio.h>
@@ -5,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <span>
 
+#include "platform/host/sound/device_choice.h"
 #include "platform/host/sound/silent_audio_output.h"
 #include "platform/sound/sixteen_bit_samples.h"
 
@@ -52,11 +53,6 @@ constexpr Nanos STALL_WORTH_REPORTING = 500'000'000;
 constexpr pa_usec_t SINK_SETTLE_USEC = 250'000;
 // What a sink that reports no latency is taken to have.
 constexpr Nanos FALLBACK_SINK_LATENCY = 10'000'000;
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::int64_t samplesIn(Nanos span) {
   return static_cast<std::int64_t>(static_cast<WideInt>(span) * SAMPLE_RATE_HZ / 1'000'000'000);
@@ -189,19 +185,10 @@ std::vector<PulseAudioOutput::Sink> PulseAudioOutput::listSinks() {
 
 namespace {
 
-// The exact name first, else the first sink whose name or description holds the text in
-// any case.
 std::string chooseSink(const std::vector<PulseAudioOutput::Sink>& sinks, const std::string& wanted) {
-  for (const auto& sink : sinks) {
-    if (sink.name == wanted) return sink.name;
-  }
-  const std::string text = lowerCase(wanted);
-  for (const auto& sink : sinks) {
-    if (lowerCase(sink.name).find(text) != std::string::npos ||
-        lowerCase(sink.description).find(text) != std::string::npos)
-      return sink.name;
-  }
-  throw AudioUnavailable("no sound output device named \"" + wanted + "\"");
+  const PulseAudioOutput::Sink* sink = deviceNamed(sinks, wanted);
+  if (sink == nullptr) throw AudioUnavailable("no sound output device named \"" + wanted + "\"");
+  return sink->name;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/terminal/terminal.h"
 
 #include <langinfo.h>
@@ -276,9 +277,9 @@ void Terminal::takeInput() {
     }
   }
   if (input.empty()) return;
-  const TerminalInput read = readTerminalInput(input, keyEventsPushed_);
-  for (const KeyPress& press : read.presses) pendingKeys_.push_back(press);
   const Nanos now = clock_.now();
+  const TerminalInput read = readTerminalInput(input, keyEventsPushed_ || now < keyEventFormsUntil_);
+  for (const KeyPress& press : read.presses) pendingKeys_.push_back(press);
   for (const CtrlKeyEvent& event : read.ctrlEvents) ctrlEvents_.push_back({now, event});
   if (read.keyboardFlags) keyboardFlags_ = read.keyboardFlags;
   if (read.deviceAttributes) deviceAttributesSeen_ = true;
@@ -322,6 +323,8 @@ void Terminal::popKeyEvents() {
   takeInput();
   writeToTerminal(KITTY_POP);
   keyEventsPushed_ = false;
+  constexpr Nanos KEYS_IN_FLIGHT = 500'000'000;
+  keyEventFormsUntil_ = clock_.now() + KEYS_IN_FLIGHT;
   signals_->setRestoreSequence(restoreSequence_);
 }
 
