@@ -2,10 +2,16 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
+
+#include "platform/numbers/float_text.h"
 #include <string_view>
 
 namespace tonwick {
 namespace {
+
+constexpr float LOWEST_SNR_DB = -10;
+constexpr float HIGHEST_SNR_DB = 40;
 
 // An argument as an error message quotes it: control characters as \xNN, so that the
 // message stays one line and nothing typed reaches the terminal as a control sequence.
@@ -117,6 +123,23 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       options.handKey.paddleSwap = true;
     } else if (argument == "--decode") {
       options.handKey.decode = true;
+    } else if (argument == "--snr") {
+      std::string text;
+      if (!value(text)) return result;
+      const std::optional<float> snr = floatOfText(text);
+      if (!snr || *snr < LOWEST_SNR_DB || *snr > HIGHEST_SNR_DB) {
+        result.error = "--snr takes a number of dB from -10 to 40, not '" + shown(text) + "'";
+        return result;
+      }
+      options.band.snrDb = *snr;
+    } else if (argument == "--qsb") {
+      options.band.fading = true;
+    } else if (argument == "--qrm") {
+      options.band.secondStation = true;
+    } else if (argument == "--qrn") {
+      options.band.staticCrashes = true;
+    } else if (argument == "--fist") {
+      options.band.humanFist = true;
     } else if (argument == "--volume") {
       std::string text;
       if (!value(text)) return result;
@@ -169,6 +192,12 @@ std::string usageText() {
          "  --score                score the copy: a result screen after each practice run\n"
          "  --log FILE             append each scored run to FILE (tab-separated)\n"
          "  --progress FILE        show the progress kept in such a log and end\n"
+         "  --snr DB               band noise around the tone, the signal DB dB above it\n"
+         "                         (-10 to 40, measured in 500 Hz)\n"
+         "  --qsb                  fading: the signal drifts slowly by up to 20 dB\n"
+         "  --qrm                  a second station 100-600 Hz away, coming and going\n"
+         "  --qrn                  static crashes\n"
+         "  --fist                 the sending sounds hand-keyed\n"
          "  --focus                with --log: random and Koch groups favour the characters\n"
          "                         the log's latest runs missed\n";
 }

@@ -19,6 +19,8 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
   FastTicks earliestStartTick() override { return fastTickAt(clock_.now()) + 1; }
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
+  // The conditions are recorded with the tones they apply to, and rendered with them.
+  void setBandConditions(const BandConditions* conditions) override;
 
   std::optional<Nanos> nextEventAfter(Nanos now) const override;
 
@@ -33,6 +35,8 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
  private:
   SimClock& clock_;
   std::vector<ScheduledTone> tones_;
+  // From which tone on each conditions apply (the index of the first tone played after).
+  std::vector<std::pair<std::size_t, const BandConditions*>> conditions_;
 };
 
 }  // namespace tonwick

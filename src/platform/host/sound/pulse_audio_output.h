@@ -52,6 +52,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   FastTicks earliestCutTick() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
+  void setBandConditions(const BandConditions* conditions) override { renderer_.setBandConditions(conditions); }
   std::string stoppedReason() override;
   std::string description() const override { return description_; }
 
