@@ -14,7 +14,9 @@ struct BandOptions {
   bool staticCrashes = false;   // --qrn
   bool humanFist = false;       // --fist
 
-  bool any() const { return snrDb || fading || secondStation || staticCrashes || humanFist; }
+  // Whether the band adds sound of its own to the wanted signal (all but the fist).
+  bool addsSound() const { return snrDb || fading || secondStation || staticCrashes; }
+  bool any() const { return addsSound() || humanFist; }
 };
 
 }  // namespace tonwick

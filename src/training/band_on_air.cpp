@@ -10,7 +10,7 @@ BandOnAir::BandOnAir(ProgramState& state) : state_(state) {
   if (!band.any()) return;
   const auto seed = static_cast<std::uint64_t>(state.platform.clock.now());
   if (band.humanFist) state.fist.emplace(seed ^ 0xF157ULL);
-  if (!band.snrDb && !band.fading && !band.secondStation && !band.staticCrashes) return;
+  if (!band.addsSound()) return;
   BandConditionsSettings settings;
   settings.snrDb = band.snrDb;
   settings.fading = band.fading;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <numbers>
 
 namespace tonwick {
@@ -89,6 +91,15 @@ double staticAt(std::uint64_t seed, double seconds, std::int64_t sample) {
   return crash;
 }
 
+// Whether a crash may sound between the two times: most pieces have none to work out.
+bool crashUnderWay(std::uint64_t seed, double from, double to) {
+  const auto first = static_cast<std::int64_t>(std::floor(from / STATIC_SLOT_SECONDS)) - 1;
+  const auto last = static_cast<std::int64_t>(std::floor(to / STATIC_SLOT_SECONDS));
+  for (std::int64_t slot = first; slot <= last; ++slot)
+    if ((hashOf(seed, STATIC_SLOTS, slot) & 0xFF) < STATIC_CHANCE_IN_256) return true;
+  return false;
+}
+
 double secondStationKeying(const SecondStation& station, double seconds) {
   const double within = std::fmod(seconds, station.cycleSeconds);
   const auto after = std::upper_bound(station.marks.begin(), station.marks.end(), within,
@@ -119,6 +130,64 @@ double BandConditions::fadingGain(std::int64_t sample, int sampleRateHz) const {
   return std::pow(10.0, -lossDb / 20);
 }
 
+namespace {
+
+// The conditions are worked out a piece at a time: what changes slowly (the fading, the
+// second station coming and going, which crashes are under way) once a piece, the carriers
+// turned on from an exact phase at each piece's start.
+constexpr std::size_t PIECE = 64;
+
+// A carrier of the given frequency from a sample on: cos and sin, turned sample by sample.
+class Carrier {
+ public:
+  Carrier(std::int64_t sample, int hz, int sampleRateHz) {
+    // Reduced to a whole turn first, so that the phase stays exact however far the sample.
+    const double turn = std::fmod(static_cast<double>(sample) * hz, static_cast<double>(sampleRateHz));
+    const double phase = 2 * std::numbers::pi * turn / sampleRateHz;
+    cos_ = std::cos(phase);
+    sin_ = std::sin(phase);
+    const double step = 2 * std::numbers::pi * hz / sampleRateHz;
+    stepCos_ = std::cos(step);
+    stepSin_ = std::sin(step);
+  }
+  double cos() const { return cos_; }
+  double sin() const { return sin_; }
+  void next() {
+    const double c = cos_ * stepCos_ - sin_ * stepSin_;
+    sin_ = sin_ * stepCos_ + cos_ * stepSin_;
+    cos_ = c;
+  }
+
+ private:
+  double cos_ = 1, sin_ = 0, stepCos_ = 1, stepSin_ = 0;
+};
+
+// The band noise's two low-pass processes, their points taken once each.
+class NoisePoints {
+ public:
+  explicit NoisePoints(std::uint64_t seed) : seed_(seed) {}
+  // In phase and in quadrature at a position counted in points.
+  std::pair<double, double> at(double position) {
+    const auto point = static_cast<std::int64_t>(std::floor(position));
+    if (point != point_) {
+      point_ = point;
+      inPhase_ = {gaussianOf(hashOf(seed_, NOISE_IN_PHASE, point)), gaussianOf(hashOf(seed_, NOISE_IN_PHASE, point + 1))};
+      quadrature_ = {gaussianOf(hashOf(seed_, NOISE_QUADRATURE, point)),
+                     gaussianOf(hashOf(seed_, NOISE_QUADRATURE, point + 1))};
+    }
+    const double within = position - static_cast<double>(point);
+    return {inPhase_.first + (inPhase_.second - inPhase_.first) * within,
+            quadrature_.first + (quadrature_.second - quadrature_.first) * within};
+  }
+
+ private:
+  std::uint64_t seed_;
+  std::int64_t point_ = std::numeric_limits<std::int64_t>::min();
+  std::pair<double, double> inPhase_, quadrature_;
+};
+
+}  // namespace
+
 void BandConditions::apply(std::int64_t firstSample, int sampleRateHz, float amplitude, int toneHz,
                            std::span<float> out) const {
   const BandConditionsSettings& s = settings_;
@@ -127,39 +196,49 @@ void BandConditions::apply(std::int64_t firstSample, int sampleRateHz, float amp
   const double noiseScale =
       s.snrDb ? std::sqrt(signalPower / std::pow(10.0, *s.snrDb / 10) / (NOISE_SHARE_IN_BAND * LINEAR_JOIN_POWER))
               : 0;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::int64_t sample = firstSample + static_cast<std::int64_t>(i);
-    const double seconds = static_cast<double>(sample) / sampleRateHz;
-    double value = out[i];
-    if (s.fading) value *= fadingGain(sample, sampleRateHz);
+  NoisePoints noise(s.seed);
+  for (std::size_t pieceStart = 0; pieceStart < out.size(); pieceStart += PIECE) {
+    const std::size_t length = std::min(PIECE, out.size() - pieceStart);
+    const std::int64_t first = firstSample + static_cast<std::int64_t>(pieceStart);
+    const double firstSeconds = static_cast<double>(first) / sampleRateHz;
+    const double lastSeconds = static_cast<double>(first + static_cast<std::int64_t>(length)) / sampleRateHz;
+    std::span<float> piece = out.subspan(pieceStart, length);
+    if (s.fading) {
+      const double from = fadingGain(first, sampleRateHz);
+      const double to = fadingGain(first + static_cast<std::int64_t>(length), sampleRateHz);
+      for (std::size_t i = 0; i < length; ++i)
+        piece[i] = static_cast<float>(piece[i] * (from + (to - from) * static_cast<double>(i) / length));
+    }
     if (s.snrDb) {
-      const double position = seconds * NOISE_BAND_HZ;
-      const auto point = static_cast<std::int64_t>(std::floor(position));
-      const double within = position - static_cast<double>(point);
-      const auto joined = [&](std::uint64_t stream) {
-        const double from = gaussianOf(hashOf(s.seed, stream, point));
-        const double to = gaussianOf(hashOf(s.seed, stream, point + 1));
-        return from + (to - from) * within;
-      };
-      // The carrier's phase from the sample's place, reduced first so that it stays exact.
-      const double turn = std::fmod(static_cast<double>(sample) * toneHz, static_cast<double>(sampleRateHz));
-      const double phase = 2 * std::numbers::pi * turn / sampleRateHz;
-      value += noiseScale * (joined(NOISE_IN_PHASE) * std::cos(phase) - joined(NOISE_QUADRATURE) * std::sin(phase));
+      Carrier carrier(first, toneHz, sampleRateHz);
+      for (std::size_t i = 0; i < length; ++i) {
+        const auto [inPhase, quadrature] =
+            noise.at(static_cast<double>(first + static_cast<std::int64_t>(i)) / sampleRateHz * NOISE_BAND_HZ);
+        piece[i] += static_cast<float>(noiseScale * (inPhase * carrier.cos() - quadrature * carrier.sin()));
+        carrier.next();
+      }
     }
     if (s.secondStation) {
       const SecondStation& station = *s.secondStation;
-      const double keying = secondStationKeying(station, seconds);
-      if (keying > 0) {
-        const int hz = toneHz + station.offsetHz;
-        const double turn = std::fmod(static_cast<double>(sample) * hz, static_cast<double>(sampleRateHz));
-        // It comes and goes: a slow drift of its own, down to a sixth of its level.
-        const double comesAndGoes = 0.58 + 0.42 * smoothRandom(s.seed, SECOND_STATION_FADING, seconds, 7.7);
-        value += amplitude * station.level * comesAndGoes * keying *
-                 std::sin(2 * std::numbers::pi * turn / sampleRateHz);
+      // It comes and goes: a slow drift of its own, down to a sixth of its level.
+      const double comesAndGoes = 0.58 + 0.42 * smoothRandom(s.seed, SECOND_STATION_FADING, firstSeconds, 7.7);
+      if (secondStationKeying(station, firstSeconds) > 0 || secondStationKeying(station, lastSeconds) > 0 ||
+          secondStationKeying(station, (firstSeconds + lastSeconds) / 2) > 0) {
+        Carrier carrier(first, toneHz + station.offsetHz, sampleRateHz);
+        for (std::size_t i = 0; i < length; ++i) {
+          const double seconds = static_cast<double>(first + static_cast<std::int64_t>(i)) / sampleRateHz;
+          piece[i] += static_cast<float>(amplitude * station.level * comesAndGoes *
+                                         secondStationKeying(station, seconds) * carrier.sin());
+          carrier.next();
+        }
       }
     }
-    if (s.staticCrashes) value += amplitude * staticAt(s.seed, seconds, sample);
-    out[i] = static_cast<float>(value);
+    if (s.staticCrashes && crashUnderWay(s.seed, firstSeconds, lastSeconds)) {
+      for (std::size_t i = 0; i < length; ++i) {
+        const std::int64_t sample = first + static_cast<std::int64_t>(i);
+        piece[i] += static_cast<float>(amplitude * staticAt(s.seed, static_cast<double>(sample) / sampleRateHz, sample));
+      }
+    }
   }
 }
 
