@@ -15,7 +15,9 @@
 // release. contacts plays a paddle: each EDGE is LINE+@MS or LINE-@MS (LINE cts or dsr),
 // the contact closing or opening MS ms after the start, shown and counted together as a
 // UART does. dtr-pulse prints how long DTR stood raised after the last open, in
-// microseconds, and fails when it is still up.
+// microseconds, and fails when it is still up. With TONWICK_KEY_TIMES naming a file,
+// presses and contacts append a line to it for each change as it is counted (what wakes a
+// change wait): the line (cts or dsr), 1 or 0 for closed or open, and CLOCK_MONOTONIC in ns.
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -28,44 +30,29 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
 #include "modem_lines_file.h"
 }
-#include "monotonic_now.h"
+#include "driver_support.h"
 
 namespace {
 
 using Nanos = long long;
 constexpr Nanos MS = 1'000'000;
 
-void sleepUntil(Nanos time) {
-  const timespec until{static_cast<time_t>(time / 1'000'000'000), static_cast<long>(time % 1'000'000'000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
-
 std::atomic<std::uint32_t>& field(std::uint32_t& value) {
   return *reinterpret_cast<std::atomic<std::uint32_t>*>(&value);
 }
 
 modem_lines_file* mapLines(const char* path, bool create) {
-  const int descriptor = open(path, O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0), 0600);
-  if (descriptor < 0 || (create && ftruncate(descriptor, MODEM_LINES_FILE_SIZE) != 0)) {
-    std::perror(path);
-    return nullptr;
-  }
-  void* mapped = mmap(nullptr, MODEM_LINES_FILE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-  close(descriptor);
-  if (mapped == MAP_FAILED) {
-    std::perror("mmap");
-    return nullptr;
-  }
-  return static_cast<modem_lines_file*>(mapped);
+  return static_cast<modem_lines_file*>(mapSharedFile(path, create, MODEM_LINES_FILE_SIZE));
 }
 
 // One thing the driver does at a moment: show an input line in a state, or count one of
@@ -103,9 +90,18 @@ void addEdge(std::vector<Step>& steps, Nanos time, bool on, Nanos lead,
 void playInOrder(modem_lines_file& lines, std::vector<Step>& steps) {
   // In time order; at one moment the state is shown before it is counted.
   std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.time < b.time; });
+  const char* timesPath = std::getenv("TONWICK_KEY_TIMES");
+  std::vector<std::pair<const Step*, Nanos>> counted;
   for (const Step& step : steps) {
     sleepUntil(step.time);
     perform(lines, step);
+    if (step.kind == Step::Count) counted.emplace_back(&step, monotonicNow());
+  }
+  if (timesPath == nullptr) return;
+  if (std::FILE* times = std::fopen(timesPath, "a")) {
+    for (const auto& [step, at] : counted)
+      std::fprintf(times, "%s %d %lld\n", step->line == MODEM_LINE_DSR ? "dsr" : "cts", step->on ? 1 : 0, at);
+    std::fclose(times);
   }
 }
 

@@ -20,6 +20,7 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
   FastTicks earliestStartTick() override { return fastTickAt(clock_.now()) + 1; }
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
+  void setLatencyMode(LatencyMode mode) override { latencyModes_.push_back(mode); }
   // The conditions are recorded with the tones they apply to, and rendered with them.
   void setBandConditions(const BandConditions* conditions) override;
 
@@ -32,10 +33,13 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
   // The samples of the whole timeline up to its last tone or the virtual now, whichever
   // is later, rendered as the host would.
   std::vector<float> renderSamples(int sampleRateHz, int volumePercent) const;
+  // Every latency mode asked for, in order.
+  const std::vector<LatencyMode>& latencyModes() const { return latencyModes_; }
 
  private:
   SimClock& clock_;
   std::vector<ScheduledTone> tones_;
+  std::vector<LatencyMode> latencyModes_;
   // From which tone on each conditions apply (the index of the first tone played after).
   std::vector<std::pair<std::size_t, const BandConditions*>> conditions_;
 };

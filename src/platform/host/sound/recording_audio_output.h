@@ -29,6 +29,7 @@ class RecordingAudioOutput final : public AudioOutput {
   FastTicks earliestCutTick() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
+  void setLatencyMode(LatencyMode mode) override { played_->setLatencyMode(mode); }
   void setBandConditions(const BandConditions* conditions) override {
     played_->setBandConditions(conditions);
     tape_.setBandConditions(conditions);
