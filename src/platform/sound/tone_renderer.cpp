@@ -62,6 +62,7 @@ bool ToneRenderer::play(const ScheduledTone& tone) {
   span.startSample = sampleOf(tone.startTick);
   span.endSample = sampleOf(tone.endTick());
   span.markStartSample = span.startSample;
+  if (span.audible) lastToneHz_.store(span.frequencyHz);
   if (span.endSample <= span.startSample) return true;  // shorter than one sample
   if (count_ > 0 && continues(spans_[count_ - 1], span))
     span.markStartSample = spans_[count_ - 1].markStartSample;
@@ -82,6 +83,13 @@ void ToneRenderer::forgetBefore(std::int64_t sample) {
   std::copy(spans_.begin() + static_cast<std::ptrdiff_t>(finished),
             spans_.begin() + static_cast<std::ptrdiff_t>(count_), spans_.begin());
   count_ -= finished;
+}
+
+std::optional<std::int64_t> ToneRenderer::soundFrom(std::int64_t sample) const {
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (spans_[i].audible && spans_[i].endSample > sample) return std::max(spans_[i].startSample, sample);
+  }
+  return std::nullopt;
 }
 
 std::int64_t ToneRenderer::markEndOf(std::size_t index) const {
@@ -120,6 +128,9 @@ void ToneRenderer::render(std::int64_t firstSample, std::span<float> out) const 
           amplitude_ * envelope(offset, markLength) * static_cast<float>(sine);
     }
   }
+  const BandConditions* conditions = conditions_.load();
+  const int toneHz = lastToneHz_.load();
+  if (conditions != nullptr) conditions->apply(firstSample, sampleRateHz_, amplitude_, toneHz, out);
 }
 
 }  // namespace tonwick
