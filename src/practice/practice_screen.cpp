@@ -35,6 +35,8 @@ void printSetting(Console& console, int column, const char* label, float value) 
 
 void setUpPracticeScreen(ProgramState& state) {
   Console& console = state.platform.console;
+  // A sound server that has come back, or a device plugged in again, plays this run.
+  state.platform.tone.startOfRun();
   console.clearWindow();
   // Row 1 stays blank until the header is drawn.
   console.printText("", true);

@@ -22,21 +22,28 @@ start_pulse() {
   mkdir -p "$PULSE_DIR/home" "$PULSE_DIR/runtime"
   chmod 700 "$PULSE_DIR/runtime"
   PULSE_ENV="HOME=$PULSE_DIR/home XDG_RUNTIME_DIR=$PULSE_DIR/runtime PULSE_SERVER=unix:$PULSE_DIR/pulse.sock"
+  at_exit stop_pulse
+  run_pulse_daemon && return 0
+  local reason
+  reason=$(grep -E '^E:' "$PULSE_DIR/daemon.log" | head -3)
+  skip "the user-mode PulseAudio did not start here: ${reason:-no answer on its socket}"
+}
+
+# run_pulse_daemon: the daemon of start_pulse, started (again) in PULSE_DIR on its socket;
+# fails when it does not answer there within 5 s.
+run_pulse_daemon() {
   # The null sink keeps every sample only with norewinds=1; without it a recording loses
   # its first milliseconds when a client starts.
   env $PULSE_ENV pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=false \
     -L "module-null-sink sink_name=tw norewinds=1" \
     -L "module-native-protocol-unix socket=$PULSE_DIR/pulse.sock" >"$PULSE_DIR/daemon.log" 2>&1 &
   PULSE_PID=$!
-  at_exit stop_pulse
   for ((i = 0; i < 50; i++)); do
     env $PULSE_ENV pactl info >/dev/null 2>&1 && return 0
     kill -0 "$PULSE_PID" 2>/dev/null || break
     sleep 0.1
   done
-  local reason
-  reason=$(grep -E '^E:' "$PULSE_DIR/daemon.log" | head -3)
-  skip "the user-mode PulseAudio did not start here: ${reason:-no answer on its socket}"
+  return 1
 }
 
 stop_pulse() {

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -168,7 +167,8 @@ TEST(ToneRecording, OnlyANewOrRegularFileIsRecordedTo) {
   for (const Case& c : {Case{pipe, "cannot record to " + pipe + ": not a regular file"},
                         Case{device, "cannot record to " + device + ": not a regular file"},
                         Case{folder, "cannot record to " + folder + ": Is a directory"},
-                        Case{"/nonexistent-dir/take.wav", "cannot record to /nonexistent-dir/take.wav: No such file or directory"}}) {
+                        Case{"/nonexistent-dir/take.wav",
+                             "cannot record to /nonexistent-dir/take.wav: No such file or directory"}}) {
     const auto start = std::chrono::steady_clock::now();
     try {
       RecordingAudioOutput(std::make_unique<SimAudioOutput>(clock), c.path, RATE_HZ, 80);
