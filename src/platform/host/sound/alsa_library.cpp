@@ -21,17 +21,16 @@ std::optional<AlsaLibrary> load(std::string& problem) {
   void* handle = ::dlopen(LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = ::dlerror();
-    problem =
-        std::string("the ALSA library did not load (") + (reason != nullptr ? reason : LIBRARY_FILE) + ")";
+    problem = std::string("the ALSA library did not load (") + (reason != nullptr ? reason : LIBRARY_FILE) + ")";
     return std::nullopt;
   }
   // The library stays loaded to the end: the table points into it.
   AlsaLibrary library{};
-#define TONWICK_ALSA_LOOKUP(call)                                                  \
+#define TONWICK_ALSA_LOOKUP(call)                                                   \
   library.call = reinterpret_cast<decltype(library.call)>(::dlsym(handle, #call)); \
-  if (library.call == nullptr) {                                                   \
-    problem = "the ALSA library lacks " #call;                                     \
-    return std::nullopt;                                                           \
+  if (library.call == nullptr) {                                                    \
+    problem = "the ALSA library lacks " #call;                                      \
+    return std::nullopt;                                                            \
   }
   TONWICK_ALSA_CALLS(TONWICK_ALSA_LOOKUP)
 #undef TONWICK_ALSA_LOOKUP

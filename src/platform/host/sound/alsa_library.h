@@ -5,36 +5,36 @@
 namespace tonwick {
 
 // Every libasound call the ALSA output makes, listed once for the table and its loader.
-#define TONWICK_ALSA_CALLS(CALL)               \
-  CALL(snd_strerror)                           \
-  CALL(snd_lib_error_set_handler)              \
-  CALL(snd_device_name_hint)                   \
-  CALL(snd_device_name_get_hint)               \
-  CALL(snd_device_name_free_hint)              \
-  CALL(snd_pcm_open)                           \
-  CALL(snd_pcm_close)                          \
-  CALL(snd_pcm_prepare)                        \
-  CALL(snd_pcm_drop)                           \
-  CALL(snd_pcm_delay)                          \
-  CALL(snd_pcm_writei)                         \
-  CALL(snd_pcm_recover)                        \
-  CALL(snd_pcm_hw_params_malloc)               \
-  CALL(snd_pcm_hw_params_free)                 \
-  CALL(snd_pcm_hw_params_any)                  \
-  CALL(snd_pcm_hw_params_set_access)           \
-  CALL(snd_pcm_hw_params_set_format)           \
-  CALL(snd_pcm_hw_params_set_channels)         \
-  CALL(snd_pcm_hw_params_set_rate_near)        \
-  CALL(snd_pcm_hw_params_set_period_size_near) \
-  CALL(snd_pcm_hw_params_set_buffer_size_near) \
-  CALL(snd_pcm_hw_params)                      \
-  CALL(snd_pcm_hw_params_get_period_size)      \
-  CALL(snd_pcm_hw_params_get_rate)             \
-  CALL(snd_pcm_sw_params_malloc)               \
-  CALL(snd_pcm_sw_params_free)                 \
-  CALL(snd_pcm_sw_params_current)              \
-  CALL(snd_pcm_sw_params_set_avail_min)        \
-  CALL(snd_pcm_sw_params_set_start_threshold)  \
+#define TONWICK_ALSA_CALLS(CALL)                                                              \
+  CALL(snd_strerror)                                                                          \
+  CALL(snd_lib_error_set_handler)                                                             \
+  CALL(snd_device_name_hint)                                                                  \
+  CALL(snd_device_name_get_hint)                                                              \
+  CALL(snd_device_name_free_hint)                                                             \
+  CALL(snd_pcm_open)                                                                          \
+  CALL(snd_pcm_close)                                                                         \
+  CALL(snd_pcm_prepare)                                                                       \
+  CALL(snd_pcm_drop)                                                                          \
+  CALL(snd_pcm_delay)                                                                         \
+  CALL(snd_pcm_writei)                                                                        \
+  CALL(snd_pcm_recover)                                                                       \
+  CALL(snd_pcm_hw_params_malloc)                                                              \
+  CALL(snd_pcm_hw_params_free)                                                                \
+  CALL(snd_pcm_hw_params_any)                                                                 \
+  CALL(snd_pcm_hw_params_set_access)                                                          \
+  CALL(snd_pcm_hw_params_set_format)                                                          \
+  CALL(snd_pcm_hw_params_set_channels)                                                        \
+  CALL(snd_pcm_hw_params_set_rate_near)                                                       \
+  CALL(snd_pcm_hw_params_set_period_size_near)                                                \
+  CALL(snd_pcm_hw_params_set_buffer_size_near)                                                \
+  CALL(snd_pcm_hw_params)                                                                     \
+  CALL(snd_pcm_hw_params_get_period_size)                                                     \
+  CALL(snd_pcm_hw_params_get_rate)                                                            \
+  CALL(snd_pcm_sw_params_malloc)                                                              \
+  CALL(snd_pcm_sw_params_free)                                                                \
+  CALL(snd_pcm_sw_params_current)                                                             \
+  CALL(snd_pcm_sw_params_set_avail_min)                                                       \
+  CALL(snd_pcm_sw_params_set_start_threshold)                                                 \
   CALL(snd_pcm_sw_params)
 
 // libasound, loaded the first time ALSA is used rather than with the program: nearly every
