@@ -263,7 +263,12 @@ std::optional<KeyPress> Terminal::readKey() {
                                            : CursesInput::text(static_cast<char32_t>(item)));
     }
   }
-  for (const KeyPress& press : keyPressesOfInput(input)) pendingKeys_.push_back(press);
+  for (const KeyPress& press : keyPressesOfInput(input)) {
+    // While the notice covers the screen the learner cannot see what a key would do, so
+    // no key reaches the screen underneath; Ctrl-C still ends the program.
+    if (tooSmall_ && !press.ctrlBreak) continue;
+    pendingKeys_.push_back(press);
+  }
   // curses tells no end of file or read error from "no key yet". A terminal that has gone
   // away without a SIGHUP reaching us (a program started in a session of its own, SIGHUP
   // ignored) is a hang-up all the same.
