@@ -84,8 +84,15 @@ int showProgress(const std::string& path) {
   return finishOutput();
 }
 
+// What the devices have to say after the end besides the sound: a key port that stopped
+// answering. The log's failure is told last, as it changes the exit status.
+struct AfterTheEnd {
+  std::vector<std::string> notices;
+  std::string logFailure;
+};
+
 int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock, tonwick::HostAudio& audio,
-                 std::string& logFailure) {
+                 AfterTheEnd& afterTheEnd) {
   using namespace tonwick;
   HostFileSystem files(clock, installedDataFolder());
   SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
@@ -99,11 +106,12 @@ int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock,
   state.trainer = options.trainer;
   state.scoring = RunScoringOptions{options.showScore, options.logPath};
   const int status = runProgram(state);
-  logFailure = state.logFailure;
+  afterTheEnd.notices = platform.keyLine.stopNotices();
+  afterTheEnd.logFailure = state.logFailure;
   return status;
 }
 
-int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
+int runOnHost(const tonwick::CommandLine& options, AfterTheEnd& afterTheEnd) {
   using namespace tonwick;
   HostClock clock(STDIN_FILENO);
   // Whatever a library still writes to standard error is kept off the terminal while the
@@ -120,12 +128,13 @@ int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
   };
   int status = 0;
   try {
-    status = runOnDevices(options, clock, audio, logFailure);
+    status = runOnDevices(options, clock, audio, afterTheEnd);
   } catch (...) {
     tellAfterTheEnd();
     throw;
   }
   tellAfterTheEnd();
+  for (const std::string& notice : afterTheEnd.notices) writeLine(terminal, "tonwick: " + notice);
   if (audio.recordingFailed() && status == 0) status = EXIT_RECORDING_FAILED;
   return status;
 }
@@ -155,10 +164,10 @@ int main(int argc, char** argv) {
   if (!options.progressPath.empty()) return showProgress(options.progressPath);
   try {
     // Told once the terminal is back to the shell.
-    std::string logFailure;
-    const int status = runOnHost(options, logFailure);
-    if (logFailure.empty()) return status;
-    print(stderr, "tonwick: " + logFailure + "\n");
+    AfterTheEnd afterTheEnd;
+    const int status = runOnHost(options, afterTheEnd);
+    if (afterTheEnd.logFailure.empty()) return status;
+    print(stderr, "tonwick: " + afterTheEnd.logFailure + "\n");
     return status == 0 ? EXIT_LOG_NOT_WRITTEN : status;
   } catch (const TerminationRequested& request) {
     return 128 + request.signalNumber();

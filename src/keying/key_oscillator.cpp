@@ -65,6 +65,11 @@ void openKeyLine(ProgramState& state) {
   keyLine.raiseRts();
 }
 
+void tellIfKeyPortStopped(ProgramState& state) {
+  const std::string notice = state.platform.keyLine.takeStopNotice();
+  if (!notice.empty()) state.platform.console.printText(notice, true);
+}
+
 KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace) {
   if (state.handKey.keyer != KeyerMode::Straight) return paddleKeyingLoop(state, decoding, endAtWordSpace);
 
@@ -78,6 +83,7 @@ KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWord
     // The decoding wakes the loop when a letter or a word space is due.
     const KeyLineStatus status =
         decoding ? keyLine.readStatus(decoding->timeToNextText(tone.heardNow())) : keyLine.readStatus();
+    tellIfKeyPortStopped(state);
     if (status.ctsChanged && decoding) {
       // Marks are timed on the tone timeline, as they are heard.
       const Nanos heard = tone.heardNow();

@@ -386,6 +386,46 @@ TEST_F(HandKey, PortProblemsAreOneLineAndTheLoopStillRuns) {
   }
 }
 
+// The adapter pulled out with the key down, 1.5 s in: the tone ends there, one line in
+// the send window says so, the loop runs on until Esc, and the next choice 6 opens the
+// port again, whose key sounds.
+TEST_F(HandKey, APortThatStopsAnsweringIsToldAndOpenedAgainByTheNextChoice6) {
+  const auto arrange = [](SimRig& rig) {
+    rig.files.addFile("SEND1.TXT", "PSE K\r\n");
+    enterHandKey(rig);
+    rig.keyLine.keyDownAt(1 * SECOND);
+    rig.keyLine.unplugAt(1500 * MS, 1, "Input/output error");
+    rig.keyLine.keyUpAt(2 * SECOND);
+    rig.keys.typeAt(3 * SECOND, ESC);
+    rig.answer("6");
+    rig.enter();
+    rig.keyLine.keyDownAt(5 * SECOND);
+    rig.keyLine.keyUpAt(5300 * MS);
+    leaveAt(rig, 6 * SECOND);
+  };
+  {
+    SimRig rig;
+    arrange(rig);
+    rig.clock.stopAt(2500 * MS);
+    rig.run();
+    EXPECT_EQ(rig.rowsText(6, 8), "PSE K\nthe key port stopped answering: COM1: Input/output error\n");
+    EXPECT_EQ(rig.audio.audibleTones(),
+              (std::vector<ScheduledTone>{
+                  {750, tickAfter(1 * SECOND), tickAfter(1500 * MS) - tickAfter(1 * SECOND)}}));
+  }
+  SimRig rig;
+  arrange(rig);
+  const auto outcome = rig.run();
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(rig.keyLine.openedPorts(), (std::vector<int>{1, 1}));
+  const std::vector<ScheduledTone> heard = rig.audio.audibleTones();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1],
+            (ScheduledTone{750, tickAfter(5 * SECOND), tickAfter(5300 * MS) - tickAfter(5 * SECOND)}));
+  EXPECT_EQ(rig.platform.keyLine.stopNotices(),
+            std::vector<std::string>{"the key port stopped answering: COM1: Input/output error"});
+}
+
 // Paddles and the decoder. At 15 wpm with the standard weights a dit sounds 46 fast
 // ticks, a dah 141, the element gap 46 (1.416667 and 4.25 units through the tone
 // service's rule), so a dit takes 158 ms with its gap and a dah 321 ms.

@@ -7,15 +7,25 @@ namespace tonwick {
 
 class SimKeyLine::Device final : public KeyLineDevice {
  public:
-  Device(SimKeyLine& line, int number) : line_(line), number_(number) {}
+  Device(SimKeyLine& line, int number) : line_(line), number_(number), openedAt_(line.clock_.now()) {}
   void raiseRts() override { line_.raiseRts(number_); }
-  KeyLineStatus readStatus() override { return line_.readStatus(number_); }
-  std::string advice() const override { return line_.ports_[static_cast<std::size_t>(number_)].advice; }
+  KeyLineStatus readStatus() override {
+    return stoppedReason().empty() ? line_.readStatus(number_) : KeyLineStatus{};
+  }
+  std::string advice() const override { return port().advice; }
   bool wakesOnChange() const override { return line_.wakesOnChange_; }
+  std::string stoppedReason() const override {
+    const std::optional<Nanos> unplugged = port().unpluggedAt;
+    const bool gone = unplugged && *unplugged > openedAt_ && *unplugged <= line_.clock_.now();
+    return gone ? "COM" + std::to_string(number_) + ": " + port().unplugReason : std::string();
+  }
 
  private:
+  const Port& port() const { return line_.ports_[static_cast<std::size_t>(number_)]; }
+
   SimKeyLine& line_;
   int number_;
+  Nanos openedAt_;
 };
 
 SimKeyLine::SimKeyLine(SimClock& clock) : clock_(clock) { clock_.addEventSource(*this); }
@@ -33,8 +43,14 @@ std::optional<Nanos> SimKeyLine::nextEventAfter(Nanos now) const {
   // hold virtual time still.
   const auto next = std::upper_bound(script_.begin(), script_.end(), now,
                                      [](Nanos t, const KeyChange& c) { return t < c.time; });
-  if (next == script_.end()) return std::nullopt;
-  return next->time;
+  std::optional<Nanos> earliest;
+  if (next != script_.end()) earliest = next->time;
+  // An unplugged adapter ends a wait for a change, as the driver's wait fails then.
+  for (const Port& port : ports_) {
+    if (port.unpluggedAt && *port.unpluggedAt > now && (!earliest || *port.unpluggedAt < *earliest))
+      earliest = port.unpluggedAt;
+  }
+  return earliest;
 }
 
 void SimKeyLine::keyDownAt(Nanos time, KeyContact contact) { addChange(time, contact, true); }
@@ -52,6 +68,12 @@ void SimKeyLine::refusePort(int port, std::string reason) {
 
 void SimKeyLine::setAdvice(int port, std::string advice) {
   ports_.at(static_cast<std::size_t>(port)).advice = std::move(advice);
+}
+
+void SimKeyLine::unplugAt(Nanos time, int port, std::string reason) {
+  Port& state = ports_.at(static_cast<std::size_t>(port));
+  state.unpluggedAt = time;
+  state.unplugReason = std::move(reason);
 }
 
 void SimKeyLine::catchUp(Port& port, int number) {

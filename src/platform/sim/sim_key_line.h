@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   // Opening the port fails with this reason.
   void refusePort(int port, std::string reason);
   void setAdvice(int port, std::string advice);
+  // The port's adapter is pulled out at a virtual time and plugged in again at once: a
+  // device opened before then stops answering with the reason; one opened later works.
+  void unplugAt(Nanos time, int port, std::string reason);
   // Whether the ports wake the clock at every change, as a serial port with a working
   // helper thread does (the default); else the program must poll them.
   void setWakesOnChange(bool wakes) { wakesOnChange_ = wakes; }
@@ -67,6 +71,8 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
     int statusReads = 0;
     std::string refusal;
     std::string advice;
+    std::optional<Nanos> unpluggedAt;
+    std::string unplugReason;
   };
 
   void addChange(Nanos time, KeyContact contact, bool down);
