@@ -66,7 +66,10 @@ bool copyWindowStep(ProgramState& state) {
   // The blank marks where typing goes on and erases what stood there, the character
   // left of a backspace among them; the next step types over it.
   practice.copyColumn = console.cursorColumn();
-  if (practice.lastKeyWasBackspace == 1) practice.copyColumn = std::max(practice.copyColumn - 1, 1);
+  if (practice.lastKeyWasBackspace == 1) {
+    if (practice.copyColumn > 1 && state.scoring.active()) noteCopyErased(state.copyRecord);
+    practice.copyColumn = std::max(practice.copyColumn - 1, 1);
+  }
   practice.copyRow = console.cursorRow();
   console.moveCursor(practice.copyRow, practice.copyColumn);
   console.printText(" ");

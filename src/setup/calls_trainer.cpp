@@ -2,6 +2,7 @@
 #include "setup/calls_trainer.h"
 
 #include "practice/practice_screen.h"
+#include "practice/run_scoring.h"
 #include "records/speed_limits.h"
 #include "setup/main_menu.h"
 #include "setup/prompts.h"
@@ -40,15 +41,41 @@ CallsSetUp askCallsSetUp(ProgramState& state) {
   return CallsSetUp{settings.characterWpm, static_cast<int>(callCount)};
 }
 
+// The test as one line of the run log: the calls answered count as the characters sent,
+// the right ones as correct; the points stand where a practice run names its characters,
+// the starting speed as the overall and the best speed as the character speed.
+RunLogEntry logEntryOf(const ProgramState& state, const CallsSetUp& setUp, const CallsResult& result) {
+  RunLogEntry entry;
+  entry.mode = state.trainer->logName;
+  entry.characters = std::to_string(result.totalPoints) + " points";
+  entry.overallWpm = setUp.startWpm;
+  entry.characterWpm = result.bestWpm;
+  entry.toneHz = state.settings.toneHz;
+  entry.sent = result.answered;
+  entry.correct = result.right;
+  entry.wrong = result.answered - result.right;
+  entry.accuracyPercent = 100.0F * static_cast<float>(result.right) / static_cast<float>(result.answered);
+  for (const CallAnswer& miss : result.missed) {
+    if (!entry.mostMissed.empty()) entry.mostMissed += ' ';
+    entry.mostMissed += miss.call;
+  }
+  return entry;
+}
+
 }  // namespace
 
 void runCallsTrainer(ProgramState& state) {
   const CallsSetUp setUp = askCallsSetUp(state);
   setUpPracticeScreen(state);
   // Seeded from the monotonic clock to the nanosecond: every session its own calls.
-  const std::vector<CallAnswer> answers =
-      runCallsTest(state, setUp, static_cast<std::uint64_t>(state.platform.clock.now()));
-  showCallsResult(state, summariseCalls(answers), setUp.callCount, "");
+  const CallsResult result =
+      summariseCalls(runCallsTest(state, setUp, static_cast<std::uint64_t>(state.platform.clock.now())));
+  std::string logFailure;
+  // A test ended before its first answer has nothing to log.
+  if (!state.scoring.logPath.empty() && result.answered > 0)
+    logFailure = appendToRunLog(state, logEntryOf(state, setUp, result));
+  if (!logFailure.empty() && state.logFailure.empty()) state.logFailure = logFailure;
+  showCallsResult(state, result, setUp.callCount, logFailure);
 }
 
 }  // namespace tonwick

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "records/hand_key_options.h"
-#include "records/trainer_choice.h"
+#include "records/practice_modes.h"
 
 namespace tonwick {
 
@@ -19,8 +19,12 @@ struct CommandLine {
   int volumePercent = 80;
   std::string keyPort1Device = "/dev/ttyS0";
   std::string keyPort2Device = "/dev/ttyS1";
+  // Where hand-key practice reads the key: "serial" (the port above), "terminal" (its key
+  // press and release events) or an event device under /dev/input/.
+  std::string keyInput = "serial";
+  bool listKeyInputs = false;
   HandKeyOptions handKey;
-  TrainerChoice trainer = TrainerChoice::Menu;
+  const PracticeMode* trainer = nullptr;  // a trainer instead of the menu
   bool showScore = false;    // a result screen after each practice run
   std::string logPath;       // scored runs appended here
   std::string progressPath;  // print the progress of this log and end
@@ -30,6 +34,9 @@ struct CommandLineResult {
   CommandLine options;
   std::string error;  // empty when the arguments were understood
 };
+
+// Whether --key-input can take the text: serial, terminal or a path under /dev/input/.
+bool isKeyInput(const std::string& text);
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
 

@@ -100,6 +100,7 @@ void nameSource(ProgramState& state, CharacterSource source) {
       promptText(platform.console, state.settings.practiceFileName);
       practice.sourceName = state.settings.practiceFileName;
       break;
+    case CharacterSource::CallSigns:  // a trainer with a set-up of its own
     case CharacterSource::None:
       break;
   }

@@ -15,10 +15,22 @@ namespace {
 
 constexpr int EXIT_AFTER_FAULT = 1;
 
+void runTrainer(ProgramState& state, const PracticeMode& trainer) {
+  switch (trainer.run) {
+    case ModeRun::CallsTest:
+      runCallsTrainer(state);
+      break;
+    case ModeRun::PracticeLoop:
+    case ModeRun::HandKey:
+    case ModeRun::EndOfProgram:
+      break;
+  }
+}
+
 void runMenuLoop(ProgramState& state) {
   startUp(state);
-  if (state.trainer == TrainerChoice::Calls) {
-    runCallsTrainer(state);
+  if (state.trainer != nullptr) {
+    runTrainer(state, *state.trainer);
     return;
   }
   for (;;) {
@@ -34,6 +46,7 @@ void runMenuLoop(ProgramState& state) {
         runManualKeySending(state);
         break;
       case ModeRun::EndOfProgram:
+      case ModeRun::CallsTest:  // entered by its option, never from the menu
         return;
     }
   }

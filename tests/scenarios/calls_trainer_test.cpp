@@ -8,6 +8,8 @@
 
 #include "alphabet/text_lookup.h"
 #include "platform/keys/key_press.h"
+#include "practice/progress_report.h"
+#include "practice/run_log.h"
 #include "support/sim_rig.h"
 
 namespace tonwick {
@@ -24,7 +26,7 @@ constexpr Nanos ANSWER_GAP = 8 * SECOND;
 class CallsSession : public SimRig {
  public:
   CallsSession() {
-    state.trainer = TrainerChoice::Calls;
+    state.trainer = trainerOfRun(ModeRun::CallsTest);
     enter(2);         // speed adjust and colour
     answer("20");     // starting character wpm
     answer("4");      // calls
@@ -102,6 +104,36 @@ TEST(CallsTrainer, RightWrongAndRepeatedAnswersSetSpeedPointsAndResult) {
   EXPECT_NE(result.find(calls[1] + std::string(12 - calls[1].size(), ' ') + " typed X1X          at 21.0 wpm"),
             std::string::npos)
       << result;
+}
+
+TEST(CallsTrainer, ATestIsOneLineOfTheRunLogThatTheProgressReportReads) {
+  const std::vector<std::string> calls = callsOfTheSession();
+  CallsSession session;
+  session.state.scoring = RunScoringOptions{false, "runs.log"};
+  session.keys.type(calls[0], ANSWER_GAP);
+  session.keys.type("\r");
+  session.keys.type("nothing", ANSWER_GAP);
+  session.keys.type("\r");
+  session.keys.type("\x1b", ANSWER_GAP);
+  session.keys.type(" ", 2 * SECOND);
+  ASSERT_EQ(session.run().exitStatus, 0);
+
+  const std::optional<std::string> log = session.writtenFiles.contents("runs.log");
+  ASSERT_TRUE(log);
+  const ParsedRunLog parsed = parseRunLog(*log);
+  EXPECT_TRUE(parsed.problems.empty());
+  ASSERT_EQ(parsed.entries.size(), 1u);
+  const RunLogEntry& entry = parsed.entries[0];
+  EXPECT_EQ(entry.mode, "calls");
+  EXPECT_EQ(entry.characters, std::to_string(calls[0].size() * 20) + " points");
+  EXPECT_FLOAT_EQ(entry.overallWpm, 20);
+  EXPECT_FLOAT_EQ(entry.characterWpm, 20);
+  EXPECT_EQ(entry.sent, 2);
+  EXPECT_EQ(entry.correct, 1);
+  EXPECT_EQ(entry.wrong, 1);
+  EXPECT_FLOAT_EQ(entry.accuracyPercent, 50);
+  EXPECT_EQ(entry.mostMissed, calls[1]);
+  EXPECT_NE(progressReport(parsed, BarGlyphs::ascii()).find("calls"), std::string::npos);
 }
 
 TEST(CallsTrainer, EachCallIsSentAtItsSpeedWithoutFarnsworthSpacing) {
