@@ -20,9 +20,7 @@ start_with_defaults
 file_run_at_20wpm SHORT.TXT
 wait_for_text 'freq:  750' || fail "the first run did not start"
 sleep 2
-kill -KILL "$PULSE_PID"
-wait "$PULSE_PID" 2>/dev/null
-PULSE_PID=
+kill_pulse
 wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the run did not go on to the file's end without its server"
 echo "server killed mid-run: the run went on to the file's end"
 

@@ -46,6 +46,13 @@ run_pulse_daemon() {
   return 1
 }
 
+# kill_pulse: the sound server dies at once, as one that crashes does.
+kill_pulse() {
+  kill -KILL "$PULSE_PID"
+  wait "$PULSE_PID" 2>/dev/null
+  PULSE_PID=
+}
+
 stop_pulse() {
   [[ -n "${RECORDER_PID:-}" ]] && kill "$RECORDER_PID" 2>/dev/null && wait "$RECORDER_PID" 2>/dev/null
   RECORDER_PID=

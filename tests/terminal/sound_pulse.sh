@@ -42,9 +42,7 @@ started=$SECONDS
 file_run_at_20wpm SHORT.TXT
 wait_for_text 'freq:  750' || fail "the second run did not start"
 sleep 3
-kill -KILL "$PULSE_PID"
-wait "$PULSE_PID" 2>/dev/null
-PULSE_PID=
+kill_pulse
 wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the run did not go on to the file's end without its sound server"
 without_sound=$((SECONDS - started))
 answer 7 'Enter menu number (1-7) [ 4 ] ?'
