@@ -30,6 +30,7 @@ void DecodedKeying::show(Nanos now) {
   for (const char c : text) {
     if (c != ' ') {
       word_ += c;
+      ++lettersShown_;
     } else if (!word_.empty()) {
       wordEnded_ = true;
     }
@@ -41,6 +42,16 @@ void DecodedKeying::show(Nanos now) {
   console.printText(text);
   position_ = console.printingPosition();
   excursion.returnToSendWindow();
+}
+
+void DecodedKeying::keyDown(Nanos time) {
+  decoder_.keyDown(time);
+  timing_.keyDown(time);
+}
+
+void DecodedKeying::keyUp(Nanos time) {
+  decoder_.keyUp(time);
+  timing_.keyUp(time);
 }
 
 std::string DecodedKeying::takeWord() {

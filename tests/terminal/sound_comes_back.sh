@@ -24,7 +24,7 @@ kill_pulse
 wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the run did not go on to the file's end without its server"
 echo "server killed mid-run: the run went on to the file's end"
 
-run_pulse_daemon || fail "the sound server did not start again"
+restart_pulse || fail "the sound server did not start again"
 recording="$PULSE_DIR/monitor.raw"
 record_sink "$recording"
 file_run_at_20wpm SHORT.TXT
