@@ -10,6 +10,10 @@ source "$(dirname "$0")/sound_helpers.bash"
 find_tonwick "$1" "$2"
 find_sound_tools
 start_pulse
+# Measured: a private PipeWire started a second time in the same directory answers, but
+# its null sink plays nothing, to a client started afresh as well; only PulseAudio can
+# show here what the trainer does when its server comes back.
+[[ $SOUND_SERVER == pulseaudio ]] || skip "a private $SOUND_SERVER does not play again once restarted here"
 start_tmux 80 25 screen-256color
 
 text='PARIS CQ DE TONWICK K'

@@ -101,8 +101,14 @@ CONF
   echo 'bluez_monitor.enabled = false' >"$config/wireplumber/bluetooth.lua.d/51-tonwick-private.lua"
   PULSE_ENV="HOME=$PULSE_DIR/home XDG_RUNTIME_DIR=$PULSE_DIR/runtime XDG_CONFIG_HOME=$config"
   PULSE_ENV+=" PULSE_SERVER=unix:$PULSE_DIR/runtime/pulse/native"
+  launch_pipewire
+  await_pulse_sink || skip "the private PipeWire did not start here: $(server_errors '^\[E\]|rror')"
+}
+
+# The daemons of start_private_pipewire, started (again) in PULSE_DIR.
+launch_pipewire() {
   local daemon_env=(env -u DBUS_SESSION_BUS_ADDRESS -u PIPEWIRE_REMOTE -u PIPEWIRE_RUNTIME_DIR $PULSE_ENV)
-  "${daemon_env[@]}" pipewire >"$PULSE_DIR/daemon.log" 2>&1 &
+  "${daemon_env[@]}" pipewire >>"$PULSE_DIR/daemon.log" 2>&1 &
   SERVER_PIDS+=($!)
   for ((i = 0; i < 50; i++)); do
     [[ -S "$PULSE_DIR/runtime/pipewire-0" ]] && break
@@ -110,13 +116,7 @@ CONF
   done
   "${daemon_env[@]}" wireplumber >>"$PULSE_DIR/daemon.log" 2>&1 &
   SERVER_PIDS+=($!)
-  launch_pipewire_pulse
-  await_pulse_sink || skip "the private PipeWire did not start here: $(server_errors '^\[E\]|rror')"
-}
-
-launch_pipewire_pulse() {
-  env -u DBUS_SESSION_BUS_ADDRESS -u PIPEWIRE_REMOTE -u PIPEWIRE_RUNTIME_DIR $PULSE_ENV \
-    pipewire-pulse >>"$PULSE_DIR/daemon.log" 2>&1 &
+  "${daemon_env[@]}" pipewire-pulse >>"$PULSE_DIR/daemon.log" 2>&1 &
   PULSE_PID=$!
   SERVER_PIDS+=("$PULSE_PID")
 }
@@ -131,12 +131,17 @@ kill_pulse() {
   PULSE_PID=
 }
 
-# restart_pulse: after kill_pulse, the same server back on the same socket; fails when it
-# does not answer.
+# restart_pulse: after kill_pulse, the same server back on the same socket, as a user
+# starts it again (PipeWire's daemons all together); fails when it does not answer.
 restart_pulse() {
+  local pid
+  for pid in "${SERVER_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  SERVER_PIDS=()
   case $SOUND_SERVER in
     pulseaudio) launch_pulseaudio ;;
-    pipewire) launch_pipewire_pulse ;;
+    pipewire) launch_pipewire ;;
   esac
   await_pulse_sink
 }
