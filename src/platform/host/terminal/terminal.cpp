@@ -276,14 +276,14 @@ void Terminal::takeInput() {
     }
   }
   if (input.empty()) return;
-  const TerminalInput read = readTerminalInput(input, keyEventsPushed_);
+  const Nanos now = clock_.now();
+  const TerminalInput read = readTerminalInput(input, keyEventsPushed_ || now < keyEventFormsUntil_);
   for (const KeyPress& press : read.presses) {
     // While the notice covers the screen the learner cannot see what a key would do, so
     // no key reaches the screen underneath; Ctrl-C still ends the program.
     if (tooSmall_ && !press.ctrlBreak) continue;
     pendingKeys_.push_back(press);
   }
-  const Nanos now = clock_.now();
   for (const CtrlKeyEvent& event : read.ctrlEvents) ctrlEvents_.push_back({now, event});
   if (read.keyboardFlags) keyboardFlags_ = read.keyboardFlags;
   if (read.deviceAttributes) deviceAttributesSeen_ = true;
@@ -327,6 +327,8 @@ void Terminal::popKeyEvents() {
   takeInput();
   writeToTerminal(KITTY_POP);
   keyEventsPushed_ = false;
+  constexpr Nanos KEYS_IN_FLIGHT = 500'000'000;
+  keyEventFormsUntil_ = clock_.now() + KEYS_IN_FLIGHT;
   signals_->setRestoreSequence(restoreSequence_);
 }
 

@@ -74,6 +74,9 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   HostClock& clock_;
   std::string restoreSequence_;  // what a crash writes, without the pop
   bool keyEventsPushed_ = false;
+  // Keys typed just before the pop reach the terminal's input after it, still in the
+  // flags' forms: they are read as such until then.
+  Nanos keyEventFormsUntil_ = 0;
   std::vector<StampedCtrlEvent> ctrlEvents_;
   std::optional<int> keyboardFlags_;  // the last answer to CSI ? u
   bool deviceAttributesSeen_ = false;
