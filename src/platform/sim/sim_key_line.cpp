@@ -17,7 +17,7 @@ class SimKeyLine::Device final : public KeyLineDevice {
   bool reportsEdges() const override { return line_.reportsEdges_; }
   std::vector<KeyEdge> takeEdges() override { return line_.takeEdges(number_); }
   std::string advice() const override { return port().advice; }
-  bool wakesOnChange() const override { return line_.wakesOnChange_; }
+  std::optional<Nanos> watchedSince() const override { return line_.watchedSince_; }
   std::string stoppedReason() const override {
     const std::optional<Nanos> unplugged = port().unpluggedAt;
     const bool gone = unplugged && *unplugged > openedAt_ && *unplugged <= line_.clock_.now();

@@ -47,6 +47,7 @@ void ReopeningAudioOutput::startOfRun() {
   const Nanos timelineBefore = timelineNow();
   offsetTicks_ = fastTickAt(timelineBefore - fresh->timelineNow()) + 1;
   offsetNanos_ = startOfFastTick(offsetTicks_);
+  if (device_) noteStall();
   device_ = std::move(fresh);
   wallClock_.reset();
   stopNoted_ = false;
@@ -65,9 +66,17 @@ std::string ReopeningAudioOutput::description() const {
   return device_ ? device_->description() : "silent wall-clock output";
 }
 
+void ReopeningAudioOutput::noteStall() {
+  if (const std::string stall = device_->stallReport(); !stall.empty()) notices_.push_back(stall);
+}
+
 std::vector<std::string> ReopeningAudioOutput::notices() {
   noteStopped();
-  return notices_;
+  std::vector<std::string> told = notices_;
+  if (device_) {
+    if (const std::string stall = device_->stallReport(); !stall.empty()) told.push_back(stall);
+  }
+  return told;
 }
 
 }  // namespace tonwick

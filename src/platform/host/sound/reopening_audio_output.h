@@ -39,13 +39,15 @@ class ReopeningAudioOutput final : public AudioOutput {
   // The device played on now, as the user would name it.
   std::string description() const;
   // What happened to the sound, one line each, for after the end: a device that stopped
-  // during a run, one that was found again for a later run.
+  // during a run, one that was found again for a later run, a device's stall.
   std::vector<std::string> notices();
 
  private:
   // The output sounding the timeline now: the device, or the wall clock once it is gone.
   AudioOutput& current();
   void noteStopped();
+  // Keeps what a device that is being replaced has to say of a stall.
+  void noteStall();
 
   std::unique_ptr<HostAudioOutput> device_;
   std::unique_ptr<AudioOutput> wallClock_;
