@@ -68,6 +68,8 @@ struct ScheduledTone {
   bool operator==(const ScheduledTone&) const = default;
 };
 
+class BandConditions;
+
 // How far ahead an output buffers. Practice runs know every tone ahead and want a deep
 // buffer that never runs dry; the hand key wants its tone heard the moment it is keyed.
 enum class LatencyMode { WriteAhead, Keying };
@@ -94,6 +96,9 @@ class AudioOutput {
   // A practice run begins: an output whose device has stopped may try it again here,
   // between runs, where a pause for the attempt is not heard.
   virtual void startOfRun() {}
+  // Renders what it plays from now on through the band's conditions, or clean with none.
+  // The conditions outlive the output's use of them.
+  virtual void setBandConditions(const BandConditions*) {}
 };
 
 // Why a file could not be opened.

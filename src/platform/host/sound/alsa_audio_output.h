@@ -49,6 +49,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   FastTicks earliestStartTick() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
+  void setBandConditions(const BandConditions* conditions) override { renderer_.setBandConditions(conditions); }
   std::string stoppedReason() override;
   std::string description() const override { return device_.description; }
 

@@ -31,6 +31,10 @@ class RecordingAudioOutput final : public AudioOutput {
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override { played_->setLatencyMode(mode); }
   void startOfRun() override { played_->startOfRun(); }
+  void setBandConditions(const BandConditions* conditions) override {
+    played_->setBandConditions(conditions);
+    tape_.setBandConditions(conditions);
+  }
 
   // Empty while the recording goes well; once a write has failed, why.
   const std::string& failure() const { return file_.failure(); }

@@ -35,6 +35,11 @@ void ReopeningAudioOutput::setLatencyMode(LatencyMode mode) {
   current().setLatencyMode(mode);
 }
 
+void ReopeningAudioOutput::setBandConditions(const BandConditions* conditions) {
+  bandConditions_ = conditions;
+  current().setBandConditions(conditions);
+}
+
 void ReopeningAudioOutput::startOfRun() {
   if (device_ && device_->stoppedReason().empty()) return;
   noteStopped();
@@ -42,6 +47,7 @@ void ReopeningAudioOutput::startOfRun() {
   std::unique_ptr<HostAudioOutput> fresh = open_(problem);
   if (!fresh) return;
   fresh->setLatencyMode(latencyMode_);
+  fresh->setBandConditions(bandConditions_);
   // The new device's tick 0 is placed past where the timeline stands, so that the
   // timeline never goes back.
   const Nanos timelineBefore = timelineNow();

@@ -34,6 +34,7 @@ class ReopeningAudioOutput final : public AudioOutput {
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override;
+  void setBandConditions(const BandConditions* conditions) override;
   void startOfRun() override;
 
   // The device played on now, as the user would name it.
@@ -55,6 +56,7 @@ class ReopeningAudioOutput final : public AudioOutput {
   FastTicks offsetTicks_ = 0;  // the device's tick 0 on the tone timeline
   Nanos offsetNanos_ = 0;
   LatencyMode latencyMode_ = LatencyMode::WriteAhead;
+  const BandConditions* bandConditions_ = nullptr;
   bool stopNoted_ = false;
   std::vector<std::string> notices_;
 };
