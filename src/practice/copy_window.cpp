@@ -5,8 +5,8 @@
 
 #include "platform/keys/key_press.h"
 #include "practice/copy_notes.h"
-#include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
+#include "records/screen_areas.h"
 
 namespace tonwick {
 namespace {

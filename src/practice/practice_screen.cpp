@@ -3,8 +3,8 @@
 #include <string>
 
 #include "practice/elapsed_time.h"
-#include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
+#include "records/screen_areas.h"
 #include "sender/compute_timing_plan.h"
 
 namespace tonwick {

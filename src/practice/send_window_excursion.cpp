@@ -1,6 +1,6 @@
 #include "practice/send_window_excursion.h"
 
-#include "practice/screen_areas.h"
+#include "records/screen_areas.h"
 
 namespace tonwick {
 
