@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/errors/fatal_error.h"
-#include "platform/numbers/number_text.h"
+#include "platform/numbers/decimal_reading.h"
 #include "platform/screen/screen_model.h"
 
 namespace {

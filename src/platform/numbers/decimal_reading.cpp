@@ -1,4 +1,4 @@
-#include "platform/numbers/number_text.h"
+#include "platform/numbers/decimal_reading.h"
 
 #include <cmath>
 #include <cstdlib>
