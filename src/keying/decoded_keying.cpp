@@ -1,6 +1,7 @@
 #include "keying/decoded_keying.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/sound/tone_queue.h"
 #include "practice/send_window_excursion.h"
@@ -15,7 +16,7 @@ Nanos soundedLength(float durationUnits) {
 DecodedKeying::DecodedKeying(ProgramState& state, bool followsSender)
     : state_(state),
       decoder_(state.symbols, soundedLength(state.plan.ditUnit), followsSender),
-      position_{COPY_WINDOW_TOP_ROW, 1} {}
+      position_{COPY_WINDOW_TOP_ROW, COPY_WINDOW_FIRST_COLUMN} {}
 
 std::optional<Nanos> DecodedKeying::timeToNextText(Nanos now) const {
   const std::optional<Nanos> next = decoder_.nextTextAt();
@@ -30,7 +31,12 @@ void DecodedKeying::show(Nanos now) {
   SendWindowExcursion excursion(state_.platform);
   console.setTextWindow(COPY_WINDOW_TOP_ROW, COPY_WINDOW_BOTTOM_ROW);
   console.restorePrintingPosition(position_);
-  console.printText(text);
+  // Each decoded sign is one character and counts as one key, as typed copy does.
+  for (const char c : text) {
+    console.printText(std::string_view(&c, 1));
+    ++lineCount_;
+    if (copyLineEnds(lineCount_)) console.endLine();
+  }
   position_ = console.printingPosition();
   excursion.returnToSendWindow();
 }

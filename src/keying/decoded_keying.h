@@ -26,6 +26,7 @@ class DecodedKeying {
   ProgramState& state_;
   MorseDecoder decoder_;
   PrintingPosition position_;
+  int lineCount_ = 1;  // the copy line's count, as copyCount is for typed copy
 };
 
 }  // namespace tonwick

@@ -12,6 +12,8 @@ void noteSentCharacter(CopyRecord& record, std::string_view display, float time)
   record.sentTimes.push_back(time);
 }
 
+void noteCopyLineEnd(CopyRecord& record) { record.copy += KEY_ENTER; }
+
 void noteCopyKey(CopyRecord& record, std::string_view key) {
   record.anyCopyKey = true;
   record.sentBeforeLastCopyKey = record.sent.size();

@@ -35,9 +35,9 @@ bool handleCopyKey(ProgramState& state, const std::string& key) {
     ++practice.copyCount;
   }
   if (key == ENTER_KEY) practice.copyCount = 1;
-  if (practice.copyCount > COPY_LINE_KEYS) {
-    practice.copyCount = 1;
+  if (copyLineEnds(practice.copyCount)) {
     console.endLine();
+    if (state.scoring.active()) noteCopyLineEnd(state.copyRecord);
   }
   return true;
 }
@@ -66,7 +66,8 @@ bool copyWindowStep(ProgramState& state) {
   // The blank marks where typing goes on and erases what stood there, the character
   // left of a backspace among them; the next step types over it.
   practice.copyColumn = console.cursorColumn();
-  if (practice.lastKeyWasBackspace == 1) practice.copyColumn = std::max(practice.copyColumn - 1, 1);
+  if (practice.lastKeyWasBackspace == 1)
+    practice.copyColumn = std::max(practice.copyColumn - 1, COPY_WINDOW_FIRST_COLUMN);
   practice.copyRow = console.cursorRow();
   console.moveCursor(practice.copyRow, practice.copyColumn);
   console.printText(" ");
