@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/screen/number_form.h"
 #include "practice/elapsed_time.h"
 #include "practice/send_window_excursion.h"
 #include "records/screen_areas.h"

@@ -1,8 +1,8 @@
 #include "sender/player.h"
 
-#include <cmath>
 #include <string>
 
+#include "platform/sound/tone_queue.h"
 #include "sender/element_durations.h"
 
 namespace tonwick {
@@ -15,10 +15,8 @@ enum class Sound { Mark, Silence };
 // and duration are read as they stand at this moment.
 void request(ProgramState& state, Sound sound, float ElementDurations::*duration) {
   state.platform.keyboard.stepBoundary();
-  // The tone setting is always whole (750 in steps of 10); the tone service takes the
-  // nearest integer, halves to even.
-  const int frequencyHz =
-      sound == Sound::Mark ? static_cast<int>(std::nearbyint(state.settings.toneHz)) : SILENT_HZ;
+  // The tone setting is always whole (750 in steps of 10); the request takes it whole.
+  const int frequencyHz = sound == Sound::Mark ? toneRequestHz(state.settings.toneHz) : SILENT_HZ;
   state.platform.tone.requestTone(frequencyHz, elementDurations(state.plan, state.weights).*duration);
 }
 

@@ -11,7 +11,7 @@
 
 #include "platform/errors/fatal_error.h"
 #include "platform/numbers/decimal_reading.h"
-#include "platform/screen/screen_model.h"
+#include "platform/screen/number_form.h"
 
 namespace {
 

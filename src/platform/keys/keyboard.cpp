@@ -109,10 +109,6 @@ std::string Keyboard::waitForKey() {
   return takeKey();
 }
 
-}  // namespace tonwick
-
-namespace tonwick {
-
 void Keyboard::waitForFreshPress(Nanos pause) {
   // Whatever is typed until the pause ends, armed keys and a Ctrl-Break among them, is
   // not the answer to the closing prompt.

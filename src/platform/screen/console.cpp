@@ -1,5 +1,7 @@
 #include "platform/screen/console.h"
 
+#include "platform/screen/number_form.h"
+#include "platform/screen/template_form.h"
 #include "platform/sound/tone_service.h"
 
 namespace tonwick {

@@ -1,9 +1,10 @@
+#include "platform/screen/number_form.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "platform/errors/fatal_error.h"
-#include "platform/screen/screen_model.h"
 
 namespace tonwick {
 namespace {

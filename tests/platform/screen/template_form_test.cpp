@@ -1,9 +1,10 @@
+#include "platform/screen/template_form.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/errors/fatal_error.h"
-#include "platform/screen/screen_model.h"
 
 namespace tonwick {
 namespace {
