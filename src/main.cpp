@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "platform/errors/fatal_error.h"
-#include "platform/host/sound/host_audio.h"
-#include "platform/host/time/host_clock.h"
 #include "platform/host/files/host_file_appender.h"
 #include "platform/host/files/host_file_system.h"
 #include "platform/host/files/installed_data_folder.h"
+#include "platform/host/files/regular_file_stream.h"
 #include "platform/host/key_line/serial_key_line.h"
+#include "platform/host/sound/host_audio.h"
 #include "platform/host/terminal/stderr_capture.h"
 #include "platform/host/terminal/terminal.h"
+#include "platform/host/time/host_clock.h"
 #include "platform/platform.h"
 #include "practice/progress_report.h"
+#include "practice/run_log.h"
 #include "setup/command_line.h"
 #include "setup/program_loop.h"
 
@@ -36,7 +38,7 @@ constexpr int EXIT_RECORDING_FAILED = 1;
 
 // Standard output and error through stdio: the C++ streams would set up their locales at
 // start-up, which costs the trainer a good part of the C++ runtime's resident memory.
-void print(std::FILE* stream, const std::string& text) { std::fputs(text.c_str(), stream); }
+void print(std::FILE* stream, const std::string& text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 void writeLine(int descriptor, const std::string& text) {
   const std::string line = text + "\n";
@@ -55,36 +57,30 @@ int finishOutput() {
 }
 
 // tonwick --progress FILE: the report on standard output, lines that did not parse on
-// standard error; the trainer does not start.
+// standard error; the trainer does not start. The log is read as a stream: memory stays
+// bounded by one line, a block and what the report keeps, whatever the file holds.
 int showProgress(const std::string& path) {
   using namespace tonwick;
-  HostClock clock(STDIN_FILENO);
-  HostFileSystem files(clock);
-  auto opened = files.openForReading(path);
-  if (std::holds_alternative<FileOpenError>(opened)) {
-    print(stderr, "tonwick: cannot read the run log " + path + "\n");
+  ProgressTally tally;
+  RunLogReader reader([&tally](const RunLogEntry& entry) { tally.add(entry); });
+  const std::string failure =
+      streamRegularFile(path, [&reader](std::string_view bytes) { reader.read(bytes); });
+  if (!failure.empty()) {
+    print(stderr, "tonwick: cannot read the run log " + path + ": " + failure + "\n");
     return EXIT_CANNOT_START;
   }
-  ByteSource& source = *std::get<0>(opened);
-  std::string text;
-  std::uint8_t buffer[65536];
-  for (;;) {
-    const std::optional<std::size_t> count = source.read(buffer);
-    if (!count) {
-      source.waitForData();
-      continue;
-    }
-    if (*count == 0) break;
-    text.append(buffer, buffer + *count);
-  }
-  const ParsedRunLog log = parseRunLog(text);
-  for (const RunLogProblem& problem : log.problems) {
+  reader.finish();
+  for (const RunLogProblem& problem : reader.problems()) {
     print(stderr, "tonwick: " + path + " line " + std::to_string(problem.lineNumber) + ": " + problem.reason +
                       "; skipped\n");
   }
+  if (const long long more = reader.problemsNotNamed(); more > 0) {
+    print(stderr, "tonwick: " + path + ": " + std::to_string(more) +
+                      (more == 1 ? " more line" : " more lines") + " skipped\n");
+  }
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
-  print(stdout, progressReport(log, utf8 ? BarGlyphs::blockElements() : BarGlyphs::ascii()));
+  print(stdout, progressReport(tally, utf8 ? BarGlyphs::blockElements() : BarGlyphs::ascii()));
   return finishOutput();
 }
 
@@ -100,6 +96,7 @@ int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock,
       Devices{&terminal, &terminal, &clock, &audio.output(), &files, &keyLines, &appender, &calendar});
   ProgramState state(platform);
   state.handKey = options.handKey;
+  state.trainer = options.trainer;
   state.scoring = RunScoringOptions{options.showScore, options.logPath};
   const int status = runProgram(state);
   logFailure = state.logFailure;

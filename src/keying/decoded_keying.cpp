@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "platform/sound/tone_queue.h"
 #include "practice/send_window_excursion.h"
@@ -27,6 +28,13 @@ std::optional<Nanos> DecodedKeying::timeToNextText(Nanos now) const {
 void DecodedKeying::show(Nanos now) {
   const std::string text = decoder_.textBy(now);
   if (text.empty()) return;
+  for (const char c : text) {
+    if (c != ' ') {
+      word_ += c;
+    } else if (!word_.empty()) {
+      wordEnded_ = true;
+    }
+  }
   Console& console = state_.platform.console;
   SendWindowExcursion excursion(state_.platform);
   console.setTextWindow(COPY_WINDOW_TOP_ROW, COPY_WINDOW_BOTTOM_ROW);
@@ -39,6 +47,11 @@ void DecodedKeying::show(Nanos now) {
   }
   position_ = console.printingPosition();
   excursion.returnToSendWindow();
+}
+
+std::string DecodedKeying::takeWord() {
+  wordEnded_ = false;
+  return std::exchange(word_, {});
 }
 
 }  // namespace tonwick

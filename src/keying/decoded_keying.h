@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "keying/morse_decoder.h"
 #include "platform/screen/screen_model.h"
 #include "records/program_state.h"
@@ -22,11 +24,19 @@ class DecodedKeying {
   // How long from `now` until show() has more to print, if it will without a key-down.
   std::optional<Nanos> timeToNextText(Nanos now) const;
 
+  // Whether show() has printed a word space after keyed text since the last takeWord():
+  // a trainer that judges words takes each one then.
+  bool wordEnded() const { return wordEnded_; }
+  // The characters shown since the last takeWord(), without the word space.
+  std::string takeWord();
+
  private:
   ProgramState& state_;
   MorseDecoder decoder_;
   PrintingPosition position_;
   int lineCount_ = 1;  // the copy line's count, as copyCount is for typed copy
+  std::string word_;
+  bool wordEnded_ = false;
 };
 
 }  // namespace tonwick

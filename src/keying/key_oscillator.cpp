@@ -57,23 +57,20 @@ int normaliseKeyPort(float& keyPort) {
   return keyPort == 1 ? 1 : 2;
 }
 
-void keyOscillatorLoop(ProgramState& state) {
+void openKeyLine(ProgramState& state) {
+  KeyLineService& keyLine = state.platform.keyLine;
+  const std::string notice = keyLine.selectPort(normaliseKeyPort(state.weights.keyPort));
+  if (!notice.empty()) state.platform.console.printText(notice, true);
+  keyLine.raiseRts();
+}
+
+KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace) {
+  if (state.handKey.keyer != KeyerMode::Straight) return paddleKeyingLoop(state, decoding, endAtWordSpace);
+
   Console& console = state.platform.console;
   ToneService& tone = state.platform.tone;
   KeyLineService& keyLine = state.platform.keyLine;
   KeyTone keyTone(tone, state.platform.clock);
-
-  const std::string notice = keyLine.selectPort(normaliseKeyPort(state.weights.keyPort));
-  if (!notice.empty()) console.printText(notice, true);
-  keyLine.raiseRts();
-
-  std::optional<DecodedKeying> decoding;
-  if (state.handKey.decode) decoding.emplace(state, state.handKey.keyer == KeyerMode::Straight);
-  if (state.handKey.keyer != KeyerMode::Straight) {
-    paddleKeyingLoop(state, decoding ? &*decoding : nullptr);
-    return;
-  }
-
   // Only changes act: a pass that reads no change leaves the tone as it is. The tone
   // frequency is read at every key-down, so F1 and F2 are heard at the next one.
   for (;;) {
@@ -88,11 +85,20 @@ void keyOscillatorLoop(ProgramState& state) {
     if (status.ctsChanged && status.ctsOn) keyTone.keyDown(keyToneHz(state.settings));
     if (status.ctsChanged && !status.ctsOn) keyTone.cut(keyToneHz(state.settings));
     if (decoding) decoding->show(tone.heardNow());
+    // A word is complete only after a word space of silence: the key is up.
+    if (endAtWordSpace && decoding && decoding->wordEnded()) return KeyingEnd::WordKeyed;
     if (console.readKeyNoWait() == ESC_KEY) {
       keyTone.cut(keyToneHz(state.settings));
-      return;
+      return KeyingEnd::Escape;
     }
   }
+}
+
+void keyOscillatorLoop(ProgramState& state) {
+  openKeyLine(state);
+  std::optional<DecodedKeying> decoding;
+  if (state.handKey.decode) decoding.emplace(state, state.handKey.keyer == KeyerMode::Straight);
+  runKeying(state, decoding ? &*decoding : nullptr, false);
 }
 
 }  // namespace tonwick

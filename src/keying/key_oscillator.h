@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keying/decoded_keying.h"
+#include "keying/keying_end.h"
 #include "records/program_state.h"
 
 namespace tonwick {
@@ -18,5 +20,12 @@ int keyToneHz(const TrainerSettings& settings);
 // Sounds the tone while the key is closed, or while the keyer sounds the paddles' elements;
 // with decoding, what is keyed is shown in the copy window. Returns on Esc, with the tone silenced.
 void keyOscillatorLoop(ProgramState& state);
+
+// The parts of that loop for a trainer that keeps its own decoding across several runs
+// of the key: the key port selected and its RTS raised (with the port's notice in the send
+// window), then the key run until Esc or, with endAtWordSpace, until the decoding shows a
+// word space after keyed text.
+void openKeyLine(ProgramState& state);
+KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace);
 
 }  // namespace tonwick

@@ -48,7 +48,7 @@ std::optional<Nanos> longestWait(ToneService& tone, const DecodedKeying* decodin
 
 }  // namespace
 
-void paddleKeyingLoop(ProgramState& state, DecodedKeying* decoding) {
+KeyingEnd paddleKeyingLoop(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace) {
   ToneService& tone = state.platform.tone;
   IambicKeyer keyer(state.handKey.keyer);
   for (;;) {
@@ -59,9 +59,10 @@ void paddleKeyingLoop(ProgramState& state, DecodedKeying* decoding) {
       soundElement(state, *element, decoding);
     }
     if (decoding != nullptr) decoding->show(tone.heardNow());
+    if (endAtWordSpace && decoding != nullptr && decoding->wordEnded()) return KeyingEnd::WordKeyed;
     if (state.platform.console.readKeyNoWait() == ESC_KEY) {
       tone.requestTone(keyToneHz(state.settings), 0);
-      return;
+      return KeyingEnd::Escape;
     }
   }
 }

@@ -129,8 +129,12 @@ class FileSystem {
 class FileAppender {
  public:
   virtual ~FileAppender() = default;
-  // Appends `text`, with `header` first when the file is new or empty. Answers the empty
-  // text when all of it was written, otherwise why not.
+  // Appends `text`, with `header` (a line whose fields are tab-separated) first when the
+  // file is new or empty. A file that holds text already must start with a line of the
+  // header's kind (the same first field), else it is not written to; when the last such
+  // line in it is not `header` itself (another version's columns), `header` goes first
+  // again. The text starts on a line of its own. All of it is written or none. Answers the
+  // empty text when it was written, otherwise why not.
   virtual std::string append(const std::string& name, std::string_view header, std::string_view text) = 0;
 };
 

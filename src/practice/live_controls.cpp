@@ -34,7 +34,10 @@ void raiseTone(ProgramState& state) {
 }
 
 void lowerOverallSpeed(ProgramState& state) {
-  state.settings.overallWpm = std::max(state.settings.overallWpm - SPEED_STEP_WPM, LOWEST_WPM);
+  // Down to 1 wpm, which keeps the speed above 0; a speed already below 1 (as the dialogue
+  // takes it) stays, never raised by the key that lowers it.
+  const float lowest = std::min(state.settings.overallWpm, LOWEST_WPM);
+  state.settings.overallWpm = std::max(state.settings.overallWpm - SPEED_STEP_WPM, lowest);
   speedChanged(state);
 }
 

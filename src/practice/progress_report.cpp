@@ -63,67 +63,75 @@ std::string bar(float accuracyPercent, const BarGlyphs& glyphs) {
   return text;
 }
 
-void lastRuns(const std::vector<RunLogEntry>& entries, std::string& out) {
+void lastRuns(const std::deque<RunLogEntry>& entries, std::string& out) {
   out += "Last runs\n";
   out += "date        time      mode    characters   wpm        sent  accuracy  most missed\n";
-  const std::size_t first = entries.size() > LAST_RUNS_SHOWN ? entries.size() - LAST_RUNS_SHOWN : 0;
-  for (std::size_t i = first; i < entries.size(); ++i) {
-    const RunLogEntry& e = entries[i];
+  for (const RunLogEntry& e : entries) {
     std::string line = e.dateTime.substr(0, DATE_LENGTH) + "  " + e.dateTime.substr(DATE_LENGTH + 1) + "  ";
     line += padRight(e.mode, 8);
-    line += padRight(cutToColumns(e.characters, CHARACTERS_COLUMNS), CHARACTERS_COLUMNS + 1);
+    line += padRight(cutToColumns(printableText(e.characters), CHARACTERS_COLUMNS), CHARACTERS_COLUMNS + 1);
     line += padRight(shortestText(e.overallWpm) + "/" + shortestText(e.characterWpm), 9);
     line += padLeft(std::to_string(e.sent), 6);
     line += padLeft(percent(e.accuracyPercent), 10);
-    if (!e.mostMissed.empty()) line += "  " + e.mostMissed;
+    if (!e.mostMissed.empty()) line += "  " + printableText(e.mostMissed);
     out += line + "\n";
   }
 }
 
-void kochCounts(const std::vector<RunLogEntry>& entries, std::string& out) {
-  struct Best {
-    int runs = 0;
-    float accuracyPercent = 0;
-  };
-  std::map<int, Best> byCount;
-  for (const RunLogEntry& e : entries) {
-    const PracticeMode* mode = practiceModeOfLogName(e.mode);
-    if (mode == nullptr || mode->source != CharacterSource::KochString) continue;
-    int count = 0;
-    std::from_chars(e.characters.data(), e.characters.data() + e.characters.size(), count);
-    Best& best = byCount[count];
-    ++best.runs;
-    best.accuracyPercent = std::max(best.accuracyPercent, e.accuracyPercent);
-  }
+void kochCounts(const std::map<int, ProgressTally::KochCount>& byCount, std::string& out) {
   if (byCount.empty()) return;
   out += "\nKoch characters\n";
   out += "count  runs  best accuracy  passed\n";
   for (const auto& [count, best] : byCount) {
     out += padLeft(std::to_string(count), 5) + padLeft(std::to_string(best.runs), 6) +
-           padLeft(percent(best.accuracyPercent), 15) + "  " +
-           (best.accuracyPercent >= KOCH_PASS_PERCENT ? "yes" : "no") + "\n";
+           padLeft(percent(best.bestAccuracyPercent), 15) + "  " +
+           (best.bestAccuracyPercent >= KOCH_PASS_PERCENT ? "yes" : "no") + "\n";
   }
 }
 
-void days(const std::vector<RunLogEntry>& entries, const BarGlyphs& glyphs, std::string& out) {
-  struct Day {
-    int runs = 0;
-    long long correct = 0;
-    long long counted = 0;
-  };
-  std::map<std::string, Day> byDate;  // ISO dates sort by time
-  for (const RunLogEntry& e : entries) {
-    Day& day = byDate[e.dateTime.substr(0, DATE_LENGTH)];
-    ++day.runs;
-    day.correct += e.correct;
-    day.counted += static_cast<long long>(e.sent) + e.extra;
-  }
+void days(const ProgressTally& tally, const BarGlyphs& glyphs, std::string& out) {
   out += "\nAccuracy by day\n";
-  for (const auto& [date, day] : byDate) {
+  if (const long long runs = tally.runsOfDaysNotShown(); runs > 0) {
+    out += "(" + std::to_string(runs) + (runs == 1 ? " run" : " runs") + " of earlier days not shown)\n";
+  }
+  for (const auto& [date, day] : tally.days()) {
     const float accuracy = accuracyOf(day.correct, day.counted);
-    out += date + padLeft(std::to_string(day.runs), 5) + (day.runs == 1 ? " run " : " runs") +
+    out += date + " " + padLeft(std::to_string(day.runs), 4) + (day.runs == 1 ? " run " : " runs") +
            padLeft(percent(accuracy), 9) + " |" + bar(accuracy, glyphs) + "\n";
   }
+}
+
+// The length of the UTF-8 sequence of a printable character at the start of `text`, or 0
+// for a control character, a byte that starts no valid sequence, or a cut one.
+std::size_t printableSequence(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead >= 0x20 && lead < 0x7F) return 1;
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool overlong = code < SHORTEST[length];
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  const bool c1Control = code >= 0x80 && code < 0xA0;
+  if (overlong || surrogate || c1Control || code > 0x10FFFF) return 0;
+  return length;
 }
 
 }  // namespace
@@ -134,13 +142,62 @@ BarGlyphs BarGlyphs::blockElements() {
 
 BarGlyphs BarGlyphs::ascii() { return {"#", {}}; }
 
-std::string progressReport(const ParsedRunLog& log, const BarGlyphs& glyphs) {
-  if (log.entries.empty()) return "No scored runs in the log yet.\n";
+void ProgressTally::add(const RunLogEntry& entry) {
+  lastRuns_.push_back(entry);
+  if (lastRuns_.size() > LAST_RUNS_SHOWN) lastRuns_.pop_front();
+  if (const PracticeMode* mode = practiceModeOfLogName(entry.mode);
+      mode != nullptr && mode->source == CharacterSource::KochString) {
+    int count = 0;
+    std::from_chars(entry.characters.data(), entry.characters.data() + entry.characters.size(), count);
+    KochCount& best = kochCounts_[count];
+    ++best.runs;
+    best.bestAccuracyPercent = std::max(best.bestAccuracyPercent, entry.accuracyPercent);
+  }
+  const std::string date = entry.dateTime.substr(0, DATE_LENGTH);
+  if (days_.size() == MOST_DAYS_SHOWN && !days_.contains(date)) {
+    if (date < days_.begin()->first) {
+      ++runsOfDaysNotShown_;
+      return;
+    }
+    runsOfDaysNotShown_ += days_.begin()->second.runs;
+    days_.erase(days_.begin());
+  }
+  Day& day = days_[date];
+  ++day.runs;
+  day.correct += entry.correct;
+  day.counted += static_cast<long long>(entry.sent) + entry.extra;
+}
+
+std::string progressReport(const ProgressTally& tally, const BarGlyphs& glyphs) {
+  if (tally.empty()) return "No scored runs in the log yet.\n";
   std::string out;
-  lastRuns(log.entries, out);
-  kochCounts(log.entries, out);
-  days(log.entries, glyphs, out);
+  lastRuns(tally.lastRuns(), out);
+  kochCounts(tally.kochCounts(), out);
+  days(tally, glyphs, out);
   return out;
+}
+
+std::string progressReport(const ParsedRunLog& log, const BarGlyphs& glyphs) {
+  ProgressTally tally;
+  for (const RunLogEntry& entry : log.entries) tally.add(entry);
+  return progressReport(tally, glyphs);
+}
+
+std::string printableText(std::string_view text) {
+  constexpr char HEX[] = "0123456789ABCDEF";
+  std::string shown;
+  while (!text.empty()) {
+    std::size_t length = printableSequence(text);
+    if (length > 0) {
+      shown.append(text.substr(0, length));
+    } else {
+      const auto byte = static_cast<unsigned char>(text[0]);
+      shown += {'\\', 'x', HEX[byte >> 4], HEX[byte & 0xF]};
+      length = 1;
+    }
+    text.remove_prefix(length);
+  }
+  return shown;
 }
 
 }  // namespace tonwick

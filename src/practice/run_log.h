@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,19 +36,56 @@ inline constexpr std::string_view RUN_LOG_HEADER =
 std::string formatRunLogLine(const RunLogEntry& entry);
 
 struct RunLogProblem {
-  int lineNumber = 0;  // from 1
+  long long lineNumber = 0;  // from 1
   std::string reason;
 
   bool operator==(const RunLogProblem&) const = default;
 };
 
-struct ParsedRunLog {
-  std::vector<RunLogEntry> entries;     // in the order of the file
-  std::vector<RunLogProblem> problems;  // lines that did not parse, skipped
+// Lines longer than this are no log line (the longest text fields, a user string and a
+// file name, take a few hundred bytes): named and skipped without being kept.
+inline constexpr std::size_t LONGEST_RUN_LOG_LINE = 16384;
+// How many lines that do not parse are named one by one; the rest are counted.
+inline constexpr std::size_t RUN_LOG_PROBLEMS_NAMED = 10;
+
+// Reads a run log as a stream, a block of bytes at a time, keeping no more than one line
+// (of at most LONGEST_RUN_LOG_LINE bytes) and the first problems. Its columns are found by
+// their names in the header line, so logs of other versions, with more or fewer columns,
+// read as well; a header further down (two logs joined) names the columns of the lines
+// below it, and a log without one is read in this version's order. Empty lines are passed
+// over; every other line that does not parse is a problem, named with its number and
+// skipped. Any bytes are accepted.
+class RunLogReader {
+ public:
+  explicit RunLogReader(std::function<void(const RunLogEntry&)> takeEntry);
+
+  void read(std::string_view bytes);
+  void finish();  // the end of the log: a last line without its line end is read too
+
+  const std::vector<RunLogProblem>& problems() const { return problems_; }  // the first ones
+  long long problemsNotNamed() const { return problemsNotNamed_; }
+
+ private:
+  void takeLine(std::string_view line);
+  void addProblem(std::string reason);
+
+  std::function<void(const RunLogEntry&)> takeEntry_;
+  std::vector<int> columnOfField_;  // for each field of RUN_LOG_HEADER, its column or -1
+  std::size_t columns_ = 0;
+  std::string line_;
+  bool lineTooLong_ = false;
+  long long lineNumber_ = 0;
+  std::vector<RunLogProblem> problems_;
+  long long problemsNotNamed_ = 0;
 };
 
-// Reads a run log. Header lines and empty lines are passed over; every other line that
-// does not parse is named with its number and skipped. Any text is accepted.
+struct ParsedRunLog {
+  std::vector<RunLogEntry> entries;     // in the order of the file
+  std::vector<RunLogProblem> problems;  // the first lines that did not parse, skipped
+  long long problemsNotNamed = 0;       // how many more did not parse
+};
+
+// A whole log in memory, read as RunLogReader reads it.
 ParsedRunLog parseRunLog(std::string_view text);
 
 }  // namespace tonwick

@@ -38,6 +38,7 @@ std::string charactersField(const ProgramState& state, CharacterSource source) {
     case CharacterSource::TextFile:
       return state.practice.sourceName;
     case CharacterSource::Keyboard:
+    case CharacterSource::CallSigns:  // logged by the call sign test itself
     case CharacterSource::None:
       break;
   }
@@ -46,7 +47,6 @@ std::string charactersField(const ProgramState& state, CharacterSource source) {
 
 RunLogEntry logEntryOf(ProgramState& state, const RunScore& score, const PracticeMode& mode) {
   RunLogEntry entry;
-  entry.dateTime = isoDateTime(state.platform.calendar->now());
   entry.mode = mode.logName;
   entry.characters = charactersField(state, mode.source);
   entry.overallWpm = state.settings.overallWpm;
@@ -62,22 +62,21 @@ RunLogEntry logEntryOf(ProgramState& state, const RunScore& score, const Practic
   return entry;
 }
 
-// Answers the empty text when the run was logged, otherwise what to tell the user.
-std::string logRun(ProgramState& state, const RunScore& score, const PracticeMode& mode) {
+}  // namespace
+
+std::string appendToRunLog(ProgramState& state, RunLogEntry entry) {
   const std::string& path = state.scoring.logPath;
   Platform& platform = state.platform;
   std::string reason;
   if (platform.appender == nullptr || platform.calendar == nullptr) {
     reason = "no file can be written here";
   } else {
-    reason =
-        platform.appender->append(path, RUN_LOG_HEADER, formatRunLogLine(logEntryOf(state, score, mode)));
+    entry.dateTime = isoDateTime(platform.calendar->now());
+    reason = platform.appender->append(path, RUN_LOG_HEADER, formatRunLogLine(entry));
   }
   if (reason.empty()) return {};
   return "The run log " + path + " could not be written: " + reason;
 }
-
-}  // namespace
 
 void finishScoredRun(ProgramState& state) {
   if (!state.scoring.active()) return;
@@ -88,7 +87,7 @@ void finishScoredRun(ProgramState& state) {
       mode->result == RunResult::TallyAndKoch ? static_cast<int>(state.practice.pickString.size()) : 0;
   const RunScore score = scoreRun(state.copyRecord, kochCount);
   std::string logFailure;
-  if (!state.scoring.logPath.empty()) logFailure = logRun(state, score, *mode);
+  if (!state.scoring.logPath.empty()) logFailure = appendToRunLog(state, logEntryOf(state, score, *mode));
   if (!logFailure.empty() && state.logFailure.empty()) state.logFailure = logFailure;
   if (state.scoring.showResult) showRunResult(state, score, logFailure);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "practice/run_log.h"
 #include "records/program_state.h"
 
 namespace tonwick {
@@ -8,5 +11,9 @@ namespace tonwick {
 // scored (the keyboard mode has no copy), appends it to the run log under the row's name
 // and shows the result screen, as the options ask. Does nothing otherwise.
 void finishScoredRun(ProgramState& state);
+
+// Appends the entry, stamped with the date and time of now, to the run log the options
+// name. Answers the empty text when it was written, otherwise what to tell the user.
+std::string appendToRunLog(ProgramState& state, RunLogEntry entry);
 
 }  // namespace tonwick

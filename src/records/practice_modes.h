@@ -11,6 +11,7 @@ enum class ModeRun {
   PracticeLoop,  // the practice screen, then the practice loop
   HandKey,       // the practice screen, then hand-key practice
   EndOfProgram,
+  CallsTest,  // the call sign speed test, its own set-up, screen and result
 };
 
 // Where a practice run takes its characters from. Each source has its dialogue in the
@@ -22,6 +23,7 @@ enum class CharacterSource {
   KochString,  // groups drawn from the first characters of the Koch order
   Keyboard,    // the keyboard read as a text file: sent as typed, nothing to copy
   TextFile,    // a text file, until its end
+  CallSigns,   // call signs drawn by the call sign generator
 };
 
 // What the result screen of a scored run shows.
@@ -29,6 +31,7 @@ enum class RunResult {
   None,          // the mode is not scored
   Tally,         // the counts, accuracy, speed and the characters most often wrong
   TallyAndKoch,  // and whether the run reached the Koch method's pass mark
+  OwnScreen,     // a trainer's own result screen
 };
 
 // One mode of the trainer. Everything that differs between modes is read off its row;
@@ -55,6 +58,8 @@ inline constexpr std::array PRACTICE_MODES = {
                  RunResult::TallyAndKoch},
     PracticeMode{6, "Manual Key Sending", "", ModeRun::HandKey, CharacterSource::None, RunResult::None},
     PracticeMode{7, "End program", "", ModeRun::EndOfProgram, CharacterSource::None, RunResult::None},
+    // The trainers beyond the menu, each entered by its option.
+    PracticeMode{0, "", "calls", ModeRun::CallsTest, CharacterSource::CallSigns, RunResult::OwnScreen},
 };
 
 // The highest menu number, the end of the menu's answer range.
@@ -69,6 +74,13 @@ constexpr int lastMenuNumber() {
 constexpr const PracticeMode* practiceModeOfMenuChoice(float choice) {
   for (const PracticeMode& mode : PRACTICE_MODES)
     if (mode.menuNumber != 0 && static_cast<float>(mode.menuNumber) == choice) return &mode;
+  return nullptr;
+}
+
+// The trainer whose row runs this way, or nullptr when it is not a trainer's.
+constexpr const PracticeMode* trainerOfRun(ModeRun run) {
+  for (const PracticeMode& mode : PRACTICE_MODES)
+    if (mode.menuNumber == 0 && mode.run == run) return &mode;
   return nullptr;
 }
 

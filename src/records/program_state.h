@@ -11,6 +11,7 @@
 #include "records/run_scoring_options.h"
 #include "records/symbol_table.h"
 #include "records/timing_plan.h"
+#include "records/practice_modes.h"
 #include "records/trainer_settings.h"
 
 namespace tonwick {
@@ -26,6 +27,7 @@ struct ProgramState {
   TimingPlan plan;
   PracticeState practice;
   HandKeyOptions handKey;  // from the command line
+  const PracticeMode* trainer = nullptr;  // entered by its option; none: the menu
   RunScoringOptions scoring;
   CopyRecord copyRecord;   // the last run, while runs are scored
   std::string logFailure;  // why the run log could not be written; told after the end

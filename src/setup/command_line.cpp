@@ -66,6 +66,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       options.listAudioDevices = true;
     } else if (argument == "--no-sound") {
       options.noSound = true;
+    } else if (argument == "--calls") {
+      options.trainer = trainerOfRun(ModeRun::CallsTest);
     } else if (argument == "--score") {
       options.showScore = true;
     } else if (argument == "--log") {
@@ -132,6 +134,7 @@ std::string usageText() {
          "                         iambic-b (dit contact RTS-CTS, dah contact RTS-DSR)\n"
          "  --paddle-swap          dit contact on RTS-DSR, dah contact on RTS-CTS\n"
          "  --decode               show what you key as text in the copy window\n"
+         "  --calls                the call sign speed test instead of the menu\n"
          "  --score                score the copy: a result screen after each practice run\n"
          "  --log FILE             append each scored run to FILE (tab-separated)\n"
          "  --progress FILE        show the progress kept in such a log and end\n";

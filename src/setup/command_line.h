@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "records/hand_key_options.h"
+#include "records/practice_modes.h"
 
 namespace tonwick {
 
@@ -19,6 +20,7 @@ struct CommandLine {
   std::string keyPort1Device = "/dev/ttyS0";
   std::string keyPort2Device = "/dev/ttyS1";
   HandKeyOptions handKey;
+  const PracticeMode* trainer = nullptr;  // a trainer instead of the menu
   bool showScore = false;    // a result screen after each practice run
   std::string logPath;       // scored runs appended here
   std::string progressPath;  // print the progress of this log and end

@@ -100,6 +100,7 @@ void nameSource(ProgramState& state, CharacterSource source) {
       promptText(platform.console, state.settings.practiceFileName);
       practice.sourceName = state.settings.practiceFileName;
       break;
+    case CharacterSource::CallSigns:  // a trainer with a set-up of its own
     case CharacterSource::None:
       break;
   }
@@ -108,7 +109,7 @@ void nameSource(ProgramState& state, CharacterSource source) {
 // Quietly, as the header shows the speeds used.
 void keepWithinSpeedLimits(float& wpm) {
   if (wpm > HIGHEST_WPM) wpm = HIGHEST_WPM;
-  if (!(wpm >= LOWEST_WPM)) wpm = LOWEST_WPM;
+  if (!(wpm > 0)) wpm = LOWEST_WPM;
 }
 
 void askSpeeds(ProgramState& state) {

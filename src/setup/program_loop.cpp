@@ -4,6 +4,7 @@
 #include "practice/practice_loop.h"
 #include "practice/practice_screen.h"
 #include "practice/run_scoring.h"
+#include "setup/calls_trainer.h"
 #include "setup/main_menu.h"
 #include "setup/manual_key_sending.h"
 #include "setup/mode_set_up.h"
@@ -14,8 +15,24 @@ namespace {
 
 constexpr int EXIT_AFTER_FAULT = 1;
 
+void runTrainer(ProgramState& state, const PracticeMode& trainer) {
+  switch (trainer.run) {
+    case ModeRun::CallsTest:
+      runCallsTrainer(state);
+      break;
+    case ModeRun::PracticeLoop:
+    case ModeRun::HandKey:
+    case ModeRun::EndOfProgram:
+      break;
+  }
+}
+
 void runMenuLoop(ProgramState& state) {
   startUp(state);
+  if (state.trainer != nullptr) {
+    runTrainer(state, *state.trainer);
+    return;
+  }
   for (;;) {
     restartAtMenu(state);
     switch (setUpMode(state)) {
@@ -29,6 +46,7 @@ void runMenuLoop(ProgramState& state) {
         runManualKeySending(state);
         break;
       case ModeRun::EndOfProgram:
+      case ModeRun::CallsTest:  // entered by its option, never from the menu
         return;
     }
   }

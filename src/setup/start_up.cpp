@@ -8,9 +8,13 @@
 namespace tonwick {
 namespace {
 
-// The timing model needs a positive factor, and a factor above 10 would send slower than
-// any speed the dialogue offers; such answers ask again.
-constexpr float LARGEST_SPEED_ADJUST = 10;
+// The timing model needs a positive factor. The factor lengthens every duration, and a
+// tone request lasts at most 65535 units: above this factor a word gap at 1 wpm (the
+// shipped weights' 7 - 3 = 4 spacing units of 21.25 units each at factor 1) would pass
+// it, 65535 / 85 = 771. Answers outside ask again.
+constexpr float LONGEST_TONE_UNITS = 65535;
+constexpr float WORD_GAP_UNITS_AT_ONE_WPM = 4 * 21.25f;
+constexpr float LARGEST_SPEED_ADJUST = LONGEST_TONE_UNITS / WORD_GAP_UNITS_AT_ONE_WPM;
 
 void printLine(Console& console, std::string_view text) { console.printText(text, true); }
 
@@ -43,7 +47,8 @@ void startUp(ProgramState& state) {
   printLine(console, "");
   console.printText("Do you have a color monitor (y/N)");
   promptText(console, settings.colourAnswer);
-  if (!settings.colourAnswer.empty() && (settings.colourAnswer[0] == 'Y' || settings.colourAnswer[0] == 'y')) {
+  if (!settings.colourAnswer.empty() &&
+      (settings.colourAnswer[0] == 'Y' || settings.colourAnswer[0] == 'y')) {
     console.setColours(7, 1);
     console.clearWindow();
   }

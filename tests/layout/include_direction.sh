@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Every include in src/ points down the layers: a folder includes only itself and the
 # folders below it. Fails naming each include that points up.
-#   setup -> keying -> practice -> sender -> alphabet -> records -> platform
+#   setup -> training -> keying -> practice -> sender -> alphabet -> records -> platform
 # Below platform/ the services and the interfaces include neither backend; host/ and sim/
 # implement the platform and never include each other. main.cpp may include anything.
 set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/../../src" && pwd)}
-layers=(setup keying practice sender alphabet records platform)
+layers=(setup training keying practice sender alphabet records platform)
 
 layer_of() {
   local i

@@ -32,6 +32,7 @@ const Case CASES[] = {
     {"F2 stops at 32760", raiseTone, 3, {32740, 5, 15}, {32760, 5, 15}},
     {"F3 lowers the overall speed only", lowerOverallSpeed, 1, {750, 5, 15}, {750, 4, 15}},
     {"F3 keeps 1 wpm", lowerOverallSpeed, 2, {750, 1.5f, 15}, {750, 1, 15}},
+    {"F3 below 1 wpm leaves it", lowerOverallSpeed, 1, {750, 0.5f, 15}, {750, 0.5f, 15}},
     {"F4 at 50 leaves 50", raiseOverallSpeed, 1, {750, 50, 50}, {750, 50, 50}},
     {"F4 with equal speeds raises both", raiseOverallSpeed, 1, {750, 12, 12}, {750, 13, 13}},
     {"F4 from 49.5 gives 50", raiseOverallSpeed, 1, {750, 49.5f, 49.5f}, {750, 50, 50}},

@@ -27,7 +27,12 @@ TEST(PracticeModes, TheTableIsWellFormed) {
     }
     EXPECT_EQ(mode.scored(), !mode.logName.empty()) << mode.menuName;
     if (mode.scored()) {
-      EXPECT_EQ(mode.run, ModeRun::PracticeLoop) << mode.menuName;
+      // A scored mode on the menu is a practice run; the trainers beyond it come by option.
+      if (mode.menuNumber != 0) {
+        EXPECT_EQ(mode.run, ModeRun::PracticeLoop) << mode.menuName;
+      } else {
+        EXPECT_EQ(trainerOfRun(mode.run), &mode) << mode.logName;
+      }
       EXPECT_TRUE(logNames.insert(mode.logName).second) << "two modes logged as " << mode.logName;
       EXPECT_EQ(practiceModeOfLogName(mode.logName), &mode);
     }
@@ -48,6 +53,7 @@ int dialogueAnswers(CharacterSource source) {
       return 4;  // the string, the repeat answer, two speeds
     case CharacterSource::Keyboard:
       return 2;
+    case CharacterSource::CallSigns:
     case CharacterSource::None:
       break;
   }
@@ -93,14 +99,14 @@ TEST(PracticeModes, EachModeIsChosenScoredAndLoggedAsItsRowSays) {
 // the modes of the table and no others.
 TEST(PracticeModes, ALogLineOfAModeUnknownToTheTableIsSkipped) {
   const std::string known = "2024-03-09T18:05:41\tkoch\t12\t12.5\t20\t640\t10\t10\t0\t0\t0\t100\t\n";
-  for (const std::string_view name : {"keyboard", "Koch", "", "calls"}) {
+  for (const std::string_view name : {"keyboard", "Koch", "", "drill"}) {
     std::string line = known;
     line.replace(line.find("koch"), 4, name);
     const ParsedRunLog parsed = parseRunLog(std::string(RUN_LOG_HEADER) + known + line);
     EXPECT_EQ(parsed.entries.size(), 1u) << name;
     ASSERT_EQ(parsed.problems.size(), 1u) << name;
     EXPECT_EQ(parsed.problems[0].lineNumber, 3) << name;
-    EXPECT_EQ(parsed.problems[0].reason, "no mode random, user, file or koch") << name;
+    EXPECT_EQ(parsed.problems[0].reason, "no mode random, user, file, koch or calls") << name;
   }
 }
 

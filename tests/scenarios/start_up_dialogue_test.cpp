@@ -181,7 +181,8 @@ TEST(StartUpDialogue, SpeedsAreCappedAndTheCharacterSpeedRaised) {
     float characterWpm;
   };
   for (const Case& c : {Case{"60", "", 50, 50}, Case{"20", "15", 20, 20}, Case{"60", "70", 50, 50},
-                        Case{"0", "", 1, 15}, Case{"-4", "0.5", 1, 1}, Case{"12.5", "", 12.5f, 15}}) {
+                        Case{"0", "", 1, 15}, Case{"-4", "0.5", 1, 1}, Case{"12.5", "", 12.5f, 15},
+                        Case{"0.5", "0.25", 0.5f, 0.5f}, Case{".01", "", 0.01f, 15}}) {
     SimRig rig;
     startWithDefaults(rig);
     rig.enter(2);
@@ -217,8 +218,9 @@ TEST(StartUpDialogue, SpeedAdjustAnswers) {
     float speedAdjust;
     int timesAsked;
   };
-  for (const Case& c : {Case{{".84"}, 0.84f, 1}, Case{{"0", "1.2"}, 1.2f, 2}, Case{{"11", "-1", ""}, -1, 4},
-                        Case{{"-1", "10"}, 10, 2}}) {
+  for (const Case& c : {Case{{".84"}, 0.84f, 1}, Case{{"0", "1.2"}, 1.2f, 2}, Case{{"772", "-1", ""}, -1, 4},
+                        Case{{"-1", "10"}, 10, 2}, Case{{"11"}, 11, 1}, Case{{"771"}, 771, 1},
+                        Case{{"1e9", "0.001"}, 0.001f, 2}}) {
     SimRig rig;
     for (const std::string& a : c.answers) rig.answer(a);
     rig.run();

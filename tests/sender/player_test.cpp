@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sender/compute_timing_plan.h"
 #include "sender/element_durations.h"
 #include "support/practice_rig.h"
 
@@ -54,6 +55,23 @@ TEST(ElementDurations, UnstretchedGapsAreOneThreeAndSevenUnits) {
   EXPECT_FLOAT_EQ(d.characterGap, 2 * plan.ditUnit);
   EXPECT_FLOAT_EQ(d.wordGap, 4 * plan.ditUnit);
   EXPECT_FLOAT_EQ(d.elementGap + d.characterGap, 3 * plan.ditUnit);
+}
+
+// The start-up dialogue's largest speed adjust, 771: a word gap at 1 wpm with the shipped
+// weights stays within the 65535 units a tone request may last; at 772 it would not.
+TEST(ElementDurations, TheLargestSpeedAdjustKeepsAWordGapAtOneWpmWithinATone) {
+  const auto wordGapAt = [](float speedAdjust) {
+    TrainerSettings settings;
+    settings.speedAdjust = speedAdjust;
+    settings.overallWpm = 1;
+    settings.characterWpm = 1;
+    TimingPlan plan;
+    const ElementWeights weights{1, 3, 1, 3, 7, 1};
+    computeTimingPlan(settings, weights, plan);
+    return elementDurations(plan, weights).wordGap;
+  };
+  EXPECT_LE(wordGapAt(771), 65535);
+  EXPECT_GT(wordGapAt(772), 65535);
 }
 
 TEST(ElementDurations, WeightsLengthenMarksAndElementGaps) {

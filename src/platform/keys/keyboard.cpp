@@ -109,6 +109,18 @@ std::string Keyboard::waitForKey() {
   return takeKey();
 }
 
+void Keyboard::waitForKeyOrEvent() {
+  const auto eventWaits = [this] {
+    return !pending_.empty() ||
+           std::any_of(traps_.begin(), traps_.end(), [](const KeyTrap& t) { return t.noted; });
+  };
+  capture();
+  while (buffer_.empty() && !eventWaits()) {
+    clock_.waitUntil(clock_.now() + KEY_WAIT_SLICE);
+    capture();
+  }
+}
+
 void Keyboard::waitForFreshPress(Nanos pause) {
   // Whatever is typed until the pause ends, armed keys and a Ctrl-Break among them, is
   // not the answer to the closing prompt.

@@ -37,6 +37,10 @@ class Keyboard {
   std::string takeKey();
   // Waits, capturing only, until the buffer holds a key, and takes it.
   std::string waitForKey();
+  // Waits, capturing only, until the buffer holds a key or an armed key waits for its
+  // handler; takes nothing. A loop that reads keys at its own step boundaries sleeps here,
+  // and F-keys still act the moment they are pressed.
+  void waitForKeyOrEvent();
   // Waits for one fresh key press, Ctrl-Break included, after the given pause; keys typed
   // before the pause ends are discarded. The closing prompt of the program uses it.
   void waitForFreshPress(Nanos pause);

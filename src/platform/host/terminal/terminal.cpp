@@ -17,8 +17,9 @@
 #include "platform/host/terminal/curses_key_reading.h"
 #include "platform/host/terminal/cursor_style.h"
 #include "platform/host/terminal/escape_sequence_reading.h"
-#include "platform/host/time/host_clock.h"
 #include "platform/host/terminal/normal_screen.h"
+#include "platform/host/terminal/terminal_strings.h"
+#include "platform/host/time/host_clock.h"
 #include "platform/screen/code_page_437.h"
 
 // After our own headers: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
@@ -54,20 +55,6 @@ std::string tooSmallMessage(TerminalSize size) {
   return "Terminal too small: tonwick needs " + std::to_string(SCREEN_COLUMNS) + " x " +
          std::to_string(SCREEN_ROWS) + ", this one is " + std::to_string(size.columns) + " x " +
          std::to_string(size.rows);
-}
-
-// A string capability of the terminal description, or the empty text.
-std::string capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
-}
-
-// The cursor to the start of a row (counted from 0).
-std::string cursorToRow(int row) {
-  const std::string address = capability("cup");
-  if (address.empty()) return {};
-  return tiparm(address.c_str(), row, 0);
 }
 
 // What a handler writes when the program dies of a signal: the cursor shown, plain
@@ -154,7 +141,7 @@ void Terminal::startScreen() {
   std::string refusal;
   if (!fits(size)) refusal = tooSmallMessage(size);
   // Without cursor addressing (TERM=dumb) curses can only scroll text past.
-  if (capability("cup").empty()) {
+  if (capabilityText("cup").empty()) {
     refusal = std::string("Cannot use this terminal: type \"") +
               (terminalType != nullptr ? terminalType : "") + "\" cannot place the cursor";
   }
