@@ -12,6 +12,7 @@
 #include "platform/errors/fatal_error.h"
 #include "platform/numbers/decimal_reading.h"
 #include "platform/screen/number_form.h"
+#include "platform/screen/template_form.h"
 
 namespace {
 
