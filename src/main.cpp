@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,12 @@
 #include "platform/host/files/host_file_system.h"
 #include "platform/host/files/installed_data_folder.h"
 #include "platform/host/files/regular_file_stream.h"
+#include "platform/host/key_line/input_device_key_line.h"
+#include "platform/host/key_line/key_input_listing.h"
 #include "platform/host/key_line/serial_key_line.h"
+#include "platform/host/key_line/terminal_key_line.h"
 #include "platform/host/sound/host_audio.h"
+#include "platform/host/terminal/key_event_probe.h"
 #include "platform/host/terminal/stderr_capture.h"
 #include "platform/host/terminal/terminal.h"
 #include "platform/host/time/host_clock.h"
@@ -84,16 +89,28 @@ int showProgress(const std::string& path) {
   return finishOutput();
 }
 
+// Where hand-key practice reads the key, as --key-input names it.
+std::unique_ptr<tonwick::KeyLines> openKeyLines(const tonwick::CommandLine& options,
+                                                tonwick::HostClock& clock, tonwick::Terminal& terminal) {
+  using namespace tonwick;
+  const bool eitherCtrlIsTheKey = options.handKey.keyer == KeyerMode::Straight;
+  if (options.keyInput == "terminal") return std::make_unique<TerminalKeyLines>(terminal, eitherCtrlIsTheKey);
+  if (options.keyInput != "serial")
+    return std::make_unique<InputDeviceKeyLines>(options.keyInput, eitherCtrlIsTheKey, clock);
+  return std::make_unique<SerialKeyLines>(options.keyPort1Device, options.keyPort2Device, clock);
+}
+
 int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock, tonwick::HostAudio& audio,
                  std::string& logFailure) {
   using namespace tonwick;
   HostFileSystem files(clock, installedDataFolder());
-  SerialKeyLines keyLines(options.keyPort1Device, options.keyPort2Device, clock);
   HostFileAppender appender;
   HostCalendar calendar;
   Terminal terminal(clock);
+  // After the terminal, so that a source that uses it goes first at the end.
+  const std::unique_ptr<KeyLines> keyLines = openKeyLines(options, clock, terminal);
   Platform platform(
-      Devices{&terminal, &terminal, &clock, &audio.output(), &files, &keyLines, &appender, &calendar});
+      Devices{&terminal, &terminal, &clock, &audio.output(), &files, keyLines.get(), &appender, &calendar});
   ProgramState state(platform);
   state.handKey = options.handKey;
   state.trainer = options.trainer;
@@ -150,6 +167,11 @@ int main(int argc, char** argv) {
   }
   if (options.listAudioDevices) {
     print(stdout, audioDeviceListing());
+    return finishOutput();
+  }
+  if (options.listKeyInputs) {
+    const auto terminal = probeTerminalKeyEvents(STDIN_FILENO, STDOUT_FILENO);
+    print(stdout, keyInputListing(KeyInputRoots{}, keyEventSupportLine(terminal)));
     return finishOutput();
   }
   if (!options.progressPath.empty()) return showProgress(options.progressPath);

@@ -57,11 +57,11 @@ int normaliseKeyPort(float& keyPort) {
   return keyPort == 1 ? 1 : 2;
 }
 
-void openKeyLine(ProgramState& state) {
+KeyLineService::Keying openKeyLine(ProgramState& state) {
   KeyLineService& keyLine = state.platform.keyLine;
   const std::string notice = keyLine.selectPort(normaliseKeyPort(state.weights.keyPort));
   if (!notice.empty()) state.platform.console.printText(notice, true);
-  keyLine.raiseRts();
+  return KeyLineService::Keying(keyLine);
 }
 
 KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace) {
@@ -95,7 +95,8 @@ KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWord
 }
 
 void keyOscillatorLoop(ProgramState& state) {
-  openKeyLine(state);
+  // The key is the program's until the loop ends, by Esc or any other way out.
+  const KeyLineService::Keying keying = openKeyLine(state);
   std::optional<DecodedKeying> decoding;
   if (state.handKey.decode) decoding.emplace(state, state.handKey.keyer == KeyerMode::Straight);
   runKeying(state, decoding ? &*decoding : nullptr, false);

@@ -23,9 +23,10 @@ void keyOscillatorLoop(ProgramState& state);
 
 // The parts of that loop for a trainer that keeps its own decoding across several runs
 // of the key: the key port selected and its RTS raised (with the port's notice in the send
-// window), then the key run until Esc or, with endAtWordSpace, until the decoding shows a
-// word space after keyed text.
-void openKeyLine(ProgramState& state);
+// window), the key the program's until the hold answered ends (a terminal's key events,
+// an input device's grab given back then); and the key run until Esc or, with
+// endAtWordSpace, until the decoding shows a word space after keyed text.
+[[nodiscard]] KeyLineService::Keying openKeyLine(ProgramState& state);
 KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace);
 
 }  // namespace tonwick

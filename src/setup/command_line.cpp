@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace tonwick {
 namespace {
@@ -45,6 +46,12 @@ bool parseKeyer(const std::string& text, KeyerMode& keyer) {
 
 }  // namespace
 
+bool isKeyInput(const std::string& text) {
+  constexpr std::string_view INPUT_DEVICES = "/dev/input/";
+  return text == "serial" || text == "terminal" ||
+         (text.size() > INPUT_DEVICES.size() && text.compare(0, INPUT_DEVICES.size(), INPUT_DEVICES) == 0);
+}
+
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLineResult result;
   CommandLine& options = result.options;
@@ -86,6 +93,15 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       if (!value(options.keyPort1Device)) return result;
     } else if (argument == "--key-port2") {
       if (!value(options.keyPort2Device)) return result;
+    } else if (argument == "--key-input") {
+      if (!value(options.keyInput)) return result;
+      if (!isKeyInput(options.keyInput)) {
+        result.error = "--key-input takes serial, terminal or a device under /dev/input/, not '" +
+                       shown(options.keyInput) + "'";
+        return result;
+      }
+    } else if (argument == "--list-key-inputs") {
+      options.listKeyInputs = true;
     } else if (argument == "--keyer") {
       std::string text;
       if (!value(text)) return result;
@@ -130,6 +146,11 @@ std::string usageText() {
          "  --volume 0-100         loudness of the tone (default 80)\n"
          "  --key-port1 DEV        serial device of key port 1 (default /dev/ttyS0)\n"
          "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n"
+         "  --key-input SOURCE     where hand-key practice reads the key: serial (default, the\n"
+         "                         key port), terminal (Left/Right Ctrl in a terminal with the\n"
+         "                         kitty keyboard protocol) or an input device such as\n"
+         "                         /dev/input/by-id/...-event-kbd (a USB key adapter)\n"
+         "  --list-key-inputs      list what --key-input can take on this machine and end\n"
          "  --keyer MODE           hand key: straight (default), or paddles with iambic-a or\n"
          "                         iambic-b (dit contact RTS-CTS, dah contact RTS-DSR)\n"
          "  --paddle-swap          dit contact on RTS-DSR, dah contact on RTS-CTS\n"

@@ -19,6 +19,10 @@ struct CommandLine {
   int volumePercent = 80;
   std::string keyPort1Device = "/dev/ttyS0";
   std::string keyPort2Device = "/dev/ttyS1";
+  // Where hand-key practice reads the key: "serial" (the port above), "terminal" (its key
+  // press and release events) or an event device under /dev/input/.
+  std::string keyInput = "serial";
+  bool listKeyInputs = false;
   HandKeyOptions handKey;
   const PracticeMode* trainer = nullptr;  // a trainer instead of the menu
   bool showScore = false;    // a result screen after each practice run
@@ -30,6 +34,9 @@ struct CommandLineResult {
   CommandLine options;
   std::string error;  // empty when the arguments were understood
 };
+
+// Whether --key-input can take the text: serial, terminal or a path under /dev/input/.
+bool isKeyInput(const std::string& text);
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
 

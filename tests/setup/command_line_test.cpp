@@ -72,5 +72,39 @@ TEST(CommandLine, HandKeyOptionErrors) {
   }
 }
 
+TEST(CommandLine, KeyInputs) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* keyInput;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {{}, "serial", ""},
+      {{"--key-input", "serial"}, "serial", ""},
+      {{"--key-input", "terminal"}, "terminal", ""},
+      {{"--key-input", "/dev/input/by-id/usb-Key-event-kbd"}, "/dev/input/by-id/usb-Key-event-kbd", ""},
+      {{"--key-input"}, "serial", "option --key-input needs a value"},
+      {{"--key-input", "/dev/input/"},
+       "",
+       "--key-input takes serial, terminal or a device under /dev/input/, not '/dev/input/'"},
+      {{"--key-input", "/dev/ttyUSB0"},
+       "",
+       "--key-input takes serial, terminal or a device under /dev/input/, not '/dev/ttyUSB0'"},
+      {{"--key-input", "Terminal"},
+       "",
+       "--key-input takes serial, terminal or a device under /dev/input/, not 'Terminal'"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = ::testing::PrintToString(c.arguments);
+    const CommandLineResult result = parseCommandLine(c.arguments);
+    EXPECT_EQ(result.error, c.error) << name;
+    if (result.error.empty()) {
+      EXPECT_EQ(result.options.keyInput, c.keyInput) << name;
+    }
+  }
+  EXPECT_TRUE(parseCommandLine({"--list-key-inputs"}).options.listKeyInputs);
+  EXPECT_FALSE(parseCommandLine({}).options.listKeyInputs);
+}
+
 }  // namespace
 }  // namespace tonwick

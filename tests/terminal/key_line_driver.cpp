@@ -35,17 +35,12 @@
 extern "C" {
 #include "modem_lines_file.h"
 }
+#include "monotonic_now.h"
 
 namespace {
 
 using Nanos = long long;
 constexpr Nanos MS = 1'000'000;
-
-Nanos monotonicNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<Nanos>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 void sleepUntil(Nanos time) {
   const timespec until{static_cast<time_t>(time / 1'000'000'000), static_cast<long>(time % 1'000'000'000)};

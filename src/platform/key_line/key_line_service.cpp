@@ -18,6 +18,7 @@ std::string KeyLineService::selectPort(int port) {
     if (lines_ == nullptr) return "Cannot open key port " + std::to_string(port) + ": no serial ports";
     auto opened = lines_->openPort(port);
     if (auto* failure = std::get_if<KeyLineOpenFailure>(&opened)) {
+      if (!failure->notice.empty()) return failure->notice;
       return "Cannot open key port " + failure->deviceName + ": " + failure->reason;
     }
     device = std::move(std::get<std::unique_ptr<KeyLineDevice>>(opened));
@@ -28,7 +29,20 @@ std::string KeyLineService::selectPort(int port) {
 
 void KeyLineService::raiseRts() {
   keyboard_.stepBoundary();
-  if (selected_ != nullptr) selected_->raiseRts();
+  if (selected_ == nullptr) return;
+  selected_->raiseRts();
+  if (!selected_->reportsEdges()) return;
+  // Events tell of changes only: the source hands over a key that is down now as a change
+  // at this moment, and nothing of an earlier loop counts.
+  keyingSince_ = clock_.now();
+  pendingEdges_.clear();
+  edgesClosed_ = {};
+  unreported_ = {};
+  reported_ = {};
+}
+
+void KeyLineService::release() noexcept {
+  if (selected_ != nullptr) selected_->release();
 }
 
 KeyLineStatus KeyLineService::readStatus(std::optional<Nanos> longestWait) {
@@ -53,6 +67,10 @@ KeyLineStatus KeyLineService::readStatus(std::optional<Nanos> longestWait) {
 }
 
 void KeyLineService::readDevice() {
+  if (selected_->reportsEdges()) {
+    takeDueEdges();
+    return;
+  }
   const KeyLineStatus status = selected_->readStatus();
   lastReadAt_ = clock_.now();
   if (status.changed()) lastChangeSeenAt_ = lastReadAt_;
@@ -62,13 +80,53 @@ void KeyLineService::readDevice() {
   unreported_.dsrOn = status.dsrOn;
 }
 
+void KeyLineService::takeDueEdges() {
+  const Nanos now = clock_.now();
+  lastReadAt_ = now;
+  for (KeyEdge edge : selected_->takeEdges()) {
+    edge.at = std::clamp(edge.at, keyingSince_, now);
+    const Nanos late = now - edge.at;
+    if (late > MAX_EDGE_LAG) {
+      for (const KeyEdge& earlier : pendingEdges_) apply(earlier);
+      pendingEdges_.clear();
+      apply(edge);
+      continue;
+    }
+    // A press after the key has been open and still sets how late this burst is heard.
+    const bool fromStill =
+        !edgesClosed_[0] && !edgesClosed_[1] && edge.at - lastEdgeAt_ >= QUIET_BEFORE_LONG_WAIT;
+    if (edge.closed && fromStill) edgeLag_ = late;
+    lastEdgeAt_ = edge.at;
+    edgesClosed_[static_cast<std::size_t>(edge.contact)] = edge.closed;
+    pendingEdges_.push_back(edge);
+  }
+  while (!pendingEdges_.empty() && pendingEdges_.front().at + edgeLag_ <= now) {
+    apply(pendingEdges_.front());
+    pendingEdges_.pop_front();
+  }
+}
+
+void KeyLineService::apply(const KeyEdge& edge) {
+  lastChangeSeenAt_ = lastReadAt_;
+  lastEdgeAt_ = std::max(lastEdgeAt_, edge.at);
+  edgesClosed_[static_cast<std::size_t>(edge.contact)] = edge.closed;
+  if (edge.contact == KeyContact::Cts) {
+    unreported_.ctsChanged = true;
+    unreported_.ctsOn = edge.closed;
+  } else {
+    unreported_.dsrChanged = true;
+    unreported_.dsrOn = edge.closed;
+  }
+}
+
 bool KeyLineService::changeReportable() const { return unreported_.changed() && lastReadAt_ >= settledAt_; }
 
 Nanos KeyLineService::waitDeadline(std::optional<Nanos> longestWait) const {
   const bool keyStill = lastReadAt_ - lastChangeSeenAt_ >= QUIET_BEFORE_LONG_WAIT;
-  const Nanos deadline = unreported_.changed()
-                             ? settledAt_
-                             : lastReadAt_ + (selected_->wakesOnChange() && keyStill ? LONG_WAIT : IDLE_WAIT);
+  Nanos deadline = unreported_.changed()
+                       ? settledAt_
+                       : lastReadAt_ + (selected_->wakesOnChange() && keyStill ? LONG_WAIT : IDLE_WAIT);
+  if (!pendingEdges_.empty()) deadline = std::min(deadline, pendingEdges_.front().at + edgeLag_);
   return longestWait ? std::min(deadline, lastReadAt_ + *longestWait) : deadline;
 }
 

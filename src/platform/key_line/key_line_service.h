@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,12 @@ class KeyLineService {
   static constexpr Nanos BOUNCE_SETTLE = 10'000'000;
   // Without a port nothing can change: only a key, which ends any wait at once, matters.
   static constexpr Nanos NO_LINE_WAIT = 1'000'000'000;
+  // A source that stamps its changes may hand them over late (the program busy elsewhere
+  // for a moment): each change is then reported as long after its stamp as the first one
+  // of the burst was, so every mark keeps the length it was keyed with. Changes handed over
+  // later than this (after a pause, when nothing was read) are taken at once, as a read of
+  // the lines would find them: merged into one change with the state of that moment.
+  static constexpr Nanos MAX_EDGE_LAG = 100'000'000;
 
   // lines may be null on a platform without serial ports: every open then fails.
   KeyLineService(KeyLines* lines, Clock& clock, Keyboard& keyboard);
@@ -43,8 +50,22 @@ class KeyLineService {
   // Without an open port the loop still runs; its reads then never report a change and
   // wait up to NO_LINE_WAIT.
   std::string selectPort(int port);
-  // RTS on, DTR off, on the selected port.
+  // RTS on, DTR off, on the selected port; another source is taken for the program.
   void raiseRts();
+  // What raiseRts took is given back (nothing on a serial port). Never throws.
+  void release() noexcept;
+
+  // The hand-key loop's hold on the key: raiseRts() now, release() on every way out.
+  class Keying {
+   public:
+    explicit Keying(KeyLineService& service) : service_(service) { service_.raiseRts(); }
+    ~Keying() { service_.release(); }
+    Keying(const Keying&) = delete;
+    Keying& operator=(const Keying&) = delete;
+
+   private:
+    KeyLineService& service_;
+  };
   // The CTS and DSR states and their changes since the previous read. When there is no
   // change to report it first waits for one (see the waits above, never longer than
   // longestWait: a keyer's next element may be due), a key or a wake-up, and reads again.
@@ -53,6 +74,9 @@ class KeyLineService {
  private:
   // Reads the port into the change not yet reported.
   void readDevice();
+  // The same for a source of stamped changes: those that are due by now.
+  void takeDueEdges();
+  void apply(const KeyEdge& edge);
   bool changeReportable() const;
   Nanos waitDeadline(std::optional<Nanos> longestWait) const;
 
@@ -67,6 +91,13 @@ class KeyLineService {
   Nanos lastReadAt_ = 0;
   Nanos settledAt_ = 0;  // no change is reported before this
   Nanos lastChangeSeenAt_ = -QUIET_BEFORE_LONG_WAIT;
+
+  // Stamped changes not yet due, and how late their burst was handed over.
+  std::deque<KeyEdge> pendingEdges_;
+  Nanos edgeLag_ = 0;
+  Nanos lastEdgeAt_ = -QUIET_BEFORE_LONG_WAIT;
+  std::array<bool, 2> edgesClosed_{};  // the contacts as the changes taken so far leave them
+  Nanos keyingSince_ = 0;              // changes stamped earlier count from here
 };
 
 }  // namespace tonwick

@@ -9,7 +9,10 @@ class SimKeyLine::Device final : public KeyLineDevice {
  public:
   Device(SimKeyLine& line, int number) : line_(line), number_(number) {}
   void raiseRts() override { line_.raiseRts(number_); }
+  void release() override { line_.release(number_); }
   KeyLineStatus readStatus() override { return line_.readStatus(number_); }
+  bool reportsEdges() const override { return line_.reportsEdges_; }
+  std::vector<KeyEdge> takeEdges() override { return line_.takeEdges(number_); }
   std::string advice() const override { return line_.ports_[static_cast<std::size_t>(number_)].advice; }
   bool wakesOnChange() const override { return line_.wakesOnChange_; }
 
@@ -31,19 +34,35 @@ std::variant<std::unique_ptr<KeyLineDevice>, KeyLineOpenFailure> SimKeyLine::ope
 std::optional<Nanos> SimKeyLine::nextEventAfter(Nanos now) const {
   // By time, not by what has been read: a port nobody reads (during a pause) must not
   // hold virtual time still.
+  if (reportsEdges_) {
+    for (std::size_t i = 0; i < script_.size(); ++i) {
+      if (handedOverAt(i) > now) return handedOverAt(i);
+    }
+    return std::nullopt;
+  }
   const auto next = std::upper_bound(script_.begin(), script_.end(), now,
                                      [](Nanos t, const KeyChange& c) { return t < c.time; });
   if (next == script_.end()) return std::nullopt;
   return next->time;
 }
 
-void SimKeyLine::keyDownAt(Nanos time, KeyContact contact) { addChange(time, contact, true); }
+Nanos SimKeyLine::handedOverAt(std::size_t i) const {
+  Nanos at = 0;
+  for (std::size_t k = 0; k <= i; ++k) at = std::max(at, script_[k].time + edgeDelay_ + script_[k].lateBy);
+  return at;
+}
 
-void SimKeyLine::keyUpAt(Nanos time, KeyContact contact) { addChange(time, contact, false); }
+void SimKeyLine::keyDownAt(Nanos time, KeyContact contact, Nanos lateBy) {
+  addChange(time, contact, true, lateBy);
+}
 
-void SimKeyLine::addChange(Nanos time, KeyContact contact, bool down) {
+void SimKeyLine::keyUpAt(Nanos time, KeyContact contact, Nanos lateBy) {
+  addChange(time, contact, false, lateBy);
+}
+
+void SimKeyLine::addChange(Nanos time, KeyContact contact, bool down, Nanos lateBy) {
   if (!script_.empty() && time < script_.back().time) throw std::invalid_argument("key changes out of order");
-  script_.push_back({time, contact, down});
+  script_.push_back({time, contact, down, lateBy});
 }
 
 void SimKeyLine::refusePort(int port, std::string reason) {
@@ -73,10 +92,50 @@ void SimKeyLine::catchUp(Port& port, int number) {
 
 void SimKeyLine::raiseRts(int number) {
   Port& port = ports_[static_cast<std::size_t>(number)];
+  if (reportsEdges_) {
+    ++port.rtsRaises;
+    takeKey(port, number);
+    return;
+  }
   catchUp(port, number);
   ++port.rtsRaises;
   port.rtsOn = true;
   catchUp(port, number);
+}
+
+void SimKeyLine::release(int number) {
+  Port& port = ports_[static_cast<std::size_t>(number)];
+  ++port.releases;
+  port.rtsOn = false;
+}
+
+std::vector<KeyEdge> SimKeyLine::takeEdges(int number) {
+  Port& port = ports_[static_cast<std::size_t>(number)];
+  std::vector<KeyEdge> edges = std::move(port.downAtTake);
+  port.downAtTake.clear();
+  if (!port.rtsOn || number != wiredPort_) return edges;
+  while (port.delivered < script_.size() && handedOverAt(port.delivered) <= clock_.now()) {
+    const KeyChange& change = script_[port.delivered++];
+    edges.push_back({change.time, change.contact, change.down});
+  }
+  if (!edges.empty()) changeReadTimes_.push_back(clock_.now());
+  return edges;
+}
+
+void SimKeyLine::takeKey(Port& port, int number) {
+  port.rtsOn = true;
+  // What happened before the take is not told; a key down at it is, as a change then.
+  std::array<bool, 2> closed{};
+  port.delivered = 0;
+  while (port.delivered < script_.size() && handedOverAt(port.delivered) <= clock_.now()) {
+    closed[static_cast<std::size_t>(script_[port.delivered].contact)] = script_[port.delivered].down;
+    ++port.delivered;
+  }
+  port.downAtTake.clear();
+  for (std::size_t c = 0; c < closed.size(); ++c) {
+    if (closed[c] && number == wiredPort_)
+      port.downAtTake.push_back({clock_.now(), static_cast<KeyContact>(c), true});
+  }
 }
 
 KeyLineStatus SimKeyLine::readStatus(int number) {

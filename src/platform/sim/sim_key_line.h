@@ -10,10 +10,6 @@
 
 namespace tonwick {
 
-// The two contacts a key can close on a port: a straight key or a paddle's dit side
-// between RTS and CTS, a paddle's dah side between RTS and DSR.
-enum class KeyContact { Cts, Dsr };
-
 // Serial ports with a hand key played by a script at virtual times. A closed contact
 // joins RTS to CTS or DSR of the port the key is wired to, so the line is on while the
 // contact is closed and RTS is up. Each port keeps change flags like a UART's modem status
@@ -29,8 +25,10 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
 
   // The key goes down or up at a virtual time; changes must be scripted in time order.
   // Several at one time all fall between two reads.
-  void keyDownAt(Nanos time, KeyContact contact = KeyContact::Cts);
-  void keyUpAt(Nanos time, KeyContact contact = KeyContact::Cts);
+  // As a source of stamped changes, lateBy hands this change over that much later still
+  // (and those after it no earlier), as a program busy for a moment reads it.
+  void keyDownAt(Nanos time, KeyContact contact = KeyContact::Cts, Nanos lateBy = 0);
+  void keyUpAt(Nanos time, KeyContact contact = KeyContact::Cts, Nanos lateBy = 0);
   void wireToPort(int port) { wiredPort_ = port; }
   // Opening the port fails with this reason.
   void refusePort(int port, std::string reason);
@@ -38,11 +36,22 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   // Whether the ports wake the clock at every change, as a serial port with a working
   // helper thread does (the default); else the program must poll them.
   void setWakesOnChange(bool wakes) { wakesOnChange_ = wakes; }
+  // The ports become a source of stamped changes (the terminal's key events, an input
+  // device's): each scripted change is handed over as an event stamped with its time,
+  // `delay` after it happened, and the key is read only while it is taken (from
+  // raiseRts to release). A key that is down when it is taken is handed over then.
+  void reportEdges(Nanos delay = 0) {
+    reportsEdges_ = true;
+    edgeDelay_ = delay;
+  }
 
   // What the program did to the ports, for tests to check.
   const std::vector<int>& openedPorts() const { return openedPorts_; }
   int rtsRaises(int port) const { return ports_.at(static_cast<std::size_t>(port)).rtsRaises; }
   int statusReads(int port) const { return ports_.at(static_cast<std::size_t>(port)).statusReads; }
+  int releases(int port) const { return ports_.at(static_cast<std::size_t>(port)).releases; }
+  // Whether the key is taken now (between raiseRts and release).
+  bool taken(int port) const { return ports_.at(static_cast<std::size_t>(port)).rtsOn; }
   // The times of the status reads that reported a change.
   const std::vector<Nanos>& changeReadTimes() const { return changeReadTimes_; }
 
@@ -52,7 +61,10 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
     Nanos time;
     KeyContact contact;
     bool down;
+    Nanos lateBy;
   };
+  // When change i is handed over as an event.
+  Nanos handedOverAt(std::size_t i) const;
   // One input line of a port with its change flag.
   struct Line {
     bool on = false;
@@ -65,21 +77,29 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
     std::size_t applied = 0;       // script entries this port has seen
     int rtsRaises = 0;
     int statusReads = 0;
+    int releases = 0;
+    std::size_t delivered = 0;        // script entries handed over as events
+    std::vector<KeyEdge> downAtTake;  // the contacts found closed when the key was taken
     std::string refusal;
     std::string advice;
   };
 
-  void addChange(Nanos time, KeyContact contact, bool down);
+  void addChange(Nanos time, KeyContact contact, bool down, Nanos lateBy);
   // Brings the port's lines and change flags up to the present virtual time.
   void catchUp(Port& port, int number);
   void raiseRts(int number);
+  void release(int number);
+  void takeKey(Port& port, int number);
   KeyLineStatus readStatus(int number);
+  std::vector<KeyEdge> takeEdges(int number);
 
   SimClock& clock_;
   std::vector<KeyChange> script_;
   std::array<Port, 3> ports_{};  // index 1 and 2
   int wiredPort_ = 1;
   bool wakesOnChange_ = true;
+  bool reportsEdges_ = false;
+  Nanos edgeDelay_ = 0;
   std::vector<int> openedPorts_;
   std::vector<Nanos> changeReadTimes_;
 };

@@ -147,5 +147,73 @@ TEST(EscapeSequenceReading, ExtendedKeyNamesGiveModifiedCursorKeys) {
   EXPECT_EQ(keyPressesOfInput(input), std::vector<KeyPress>{extended(119)});
 }
 
+// The kitty keyboard protocol with flags 2 and 8 pushed (event types, every key as an
+// escape code), as kitty and foot send it, and the terminal's answers.
+TEST(EscapeSequenceReading, KittyKeyEventsWhileTheFlagsArePushed) {
+  const CtrlKeyEvent leftDown{false, true}, leftUp{false, false}, rightDown{true, true}, rightUp{true, false};
+  struct KittyCase {
+    const char* name;
+    std::u32string text;
+    std::vector<KeyPress> presses;
+    std::vector<CtrlKeyEvent> ctrlEvents;
+  };
+  const KittyCase cases[] = {
+      {"Left Ctrl with its own modifier bit", U"\x1b[57442;5u\x1b[57442;1:3u", {}, {leftDown, leftUp}},
+      {"Left Ctrl without it, press typed :1",
+       U"\x1b[57442u\x1b[57442;5:1u\x1b[57442;5:3u",
+       {},
+       {leftDown, leftDown, leftUp}},
+      {"Right Ctrl, a repeat ignored",
+       U"\x1b[57448;5u\x1b[57448;5:2u\x1b[57448;1:3u",
+       {},
+       {rightDown, rightUp}},
+      {"Esc, its release ignored", U"\x1b[27u\x1b[27;1:3u", {character(27)}, {}},
+      {"Ctrl-C is Ctrl-Break", U"\x1b[99;5u\x1b[99;5:3u", {KeyPress::breakKey()}, {}},
+      {"letters, shifted, with Ctrl and Alt",
+       U"\x1b[97u\x1b[97;2u\x1b[97;5u\x1b[97;3u",
+       {character('a'), character('A'), character(1), extended(30)},
+       {}},
+      {"Enter, Tab, Backspace", U"\x1b[13u\x1b[9u\x1b[127u", {character(13), character(9), character(8)}, {}},
+      {"F1 and F3, F5 and F9 with event types",
+       U"\x1b[P\x1b[1;1:3P\x1b[13~\x1b[15;1:2~\x1b[20~\x1b[20;1:3~",
+       {KeyPress::function(1), KeyPress::function(3), KeyPress::function(5), KeyPress::function(9)},
+       {}},
+      {"Shift and other modifier keys alone", U"\x1b[57441;2u\x1b[57441;1:3u\x1b[57443;3u", {}, {}},
+      {"the keypad's keys", U"\x1b[57400u\x1b[57414u", {character('1'), character(13)}, {}},
+      {"a release of Down", U"\x1b[1;1:3B", {}, {}},
+  };
+  for (const auto& c : cases) {
+    const TerminalInput input = readTerminalInput(charactersOf(c.text), true);
+    EXPECT_EQ(input.presses, c.presses) << c.name;
+    EXPECT_EQ(input.ctrlEvents, c.ctrlEvents) << c.name;
+  }
+  // Without the flags pushed these forms stay unknown sequences, dropped whole, as ever.
+  const TerminalInput plain = readTerminalInput(charactersOf(U"\x1b[57442;5u\x1b[27u\x1b[1;1:3P"), false);
+  EXPECT_TRUE(plain.presses.empty());
+  EXPECT_TRUE(plain.ctrlEvents.empty());
+}
+
+TEST(EscapeSequenceReading, AnswersOfTheTerminal) {
+  struct AnswerCase {
+    const char* name;
+    std::u32string text;
+    std::optional<int> keyboardFlags;
+    bool deviceAttributes;
+  };
+  const AnswerCase cases[] = {
+      {"the kitty protocol's flags, then the attributes", U"\x1b[?0u\x1b[?62;22c", 0, true},
+      {"flags 2 and 8 in force", U"\x1b[?10u", 10, false},
+      {"the attributes alone", U"\x1b[?1;2c", std::nullopt, true},
+  };
+  for (const bool keyEvents : {false, true}) {
+    for (const auto& c : cases) {
+      const TerminalInput input = readTerminalInput(charactersOf(c.text + U"x"), keyEvents);
+      EXPECT_EQ(input.keyboardFlags, c.keyboardFlags) << c.name;
+      EXPECT_EQ(input.deviceAttributes, c.deviceAttributes) << c.name;
+      EXPECT_EQ(input.presses, std::vector<KeyPress>{character('x')}) << c.name << ": no key of their own";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tonwick

@@ -237,20 +237,121 @@ std::optional<KeyPress> controlSequencePress(const std::string& parameters, char
   return std::nullopt;
 }
 
-std::optional<KeyPress> readControlSequence(SequenceReader& reader) {
-  const std::string parameters = reader.takeAll(0x30, 0x3F);
-  const std::string intermediates = reader.takeAll(0x20, 0x2F);
-  const auto final = reader.take(0x40, 0x7E);
-  // Cut short: what was read is dropped, and what cut it is read on its own.
-  if (!final) return std::nullopt;
-  if (*final == '[' && parameters.empty() && intermediates.empty()) {
+// The key of a control sequence in its xterm, VT220 or Linux console form.
+std::optional<KeyPress> readControlSequenceKey(SequenceReader& reader, const std::string& parameters,
+                                               const std::string& intermediates, char final) {
+  if (final == '[' && parameters.empty() && intermediates.empty()) {
     // The Linux console's F1-F5: Esc [ [ A to Esc [ [ E.
     const auto letter = reader.take('A', 'E');
     if (!letter) return std::nullopt;
     return functionKeyPress(*letter - 'A' + 1, {});
   }
   if (!intermediates.empty()) return std::nullopt;
-  return controlSequencePress(parameters, *final);
+  return controlSequencePress(parameters, final);
+}
+
+// The kitty keyboard protocol's numbers for Left Ctrl and Right Ctrl, and the first of the
+// codes it gives keys without a character (the Unicode private use area).
+constexpr int KITTY_LEFT_CTRL = 57442;
+constexpr int KITTY_RIGHT_CTRL = 57448;
+constexpr int KITTY_FIRST_FUNCTIONAL_KEY = 57344;
+constexpr int KITTY_KEYPAD_0 = 57399;  // then 1-9, point, /, *, -, +, Enter, =
+constexpr int KITTY_EVENT_REPEAT = 2;
+constexpr int KITTY_EVENT_RELEASE = 3;
+
+// One field of a kitty key sequence: a number and the numbers after its colons.
+std::optional<std::vector<int>> kittyField(const std::string& field) {
+  std::vector<int> numbers;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(field.find(':', start), field.size());
+    const std::string part = field.substr(start, end - start);
+    constexpr std::size_t LONGEST_NUMBER = 7;
+    if (part.size() > LONGEST_NUMBER || part.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    numbers.push_back(part.empty() ? 0 : std::stoi(part));
+    if (end == field.size()) return numbers;
+    start = end + 1;
+  }
+}
+
+// A key as the kitty keyboard protocol reports it: CSI code[:alternates] ; modifiers[:event]
+// [; text] final. Answers whether the sequence was one; what it stands for goes to `out`.
+bool readKittyKey(const std::string& parameters, char final, TerminalInput& out) {
+  std::vector<std::vector<int>> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(parameters.find(';', start), parameters.size());
+    const auto field = kittyField(parameters.substr(start, end - start));
+    if (!field) return false;
+    fields.push_back(*field);
+    if (end == parameters.size()) break;
+    start = end + 1;
+  }
+  const int code = fields[0][0];
+  const int modifierParameter = fields.size() > 1 && fields[1][0] != 0 ? fields[1][0] : 1;
+  const int event = fields.size() > 1 && fields[1].size() > 1 ? fields[1][1] : 1;
+  if (final == 'u' && (code == KITTY_LEFT_CTRL || code == KITTY_RIGHT_CTRL)) {
+    if (event != KITTY_EVENT_REPEAT)
+      out.ctrlEvents.push_back({code == KITTY_RIGHT_CTRL, event != KITTY_EVENT_RELEASE});
+    return true;
+  }
+  // Releases change nothing, as on a terminal that does not report them; a repeat is a
+  // press, as the terminal's own key repeat is.
+  if (event == KITTY_EVENT_RELEASE) return true;
+  const auto modifiers = modifiersOfParameter(std::min(modifierParameter, 8));
+  if (!modifiers) return true;
+  if (final != 'u') {
+    // The other keys keep their usual sequences, now with the event type.
+    std::string plain = parameters.empty() ? "" : std::to_string(fields[0][0]);
+    if (fields.size() > 1) plain += ";" + std::to_string(modifierParameter);
+    if (const auto press = controlSequencePress(plain, final)) out.presses.push_back(*press);
+    return true;
+  }
+  std::optional<KeyPress> press;
+  if (code >= KITTY_KEYPAD_0 && code < KITTY_KEYPAD_0 + 17) {
+    constexpr std::string_view KEYPAD = "0123456789./*-+\r=";
+    press = KeyPress::character(
+        static_cast<unsigned char>(KEYPAD[static_cast<std::size_t>(code - KITTY_KEYPAD_0)]));
+  } else if (code == 0 || code >= KITTY_FIRST_FUNCTIONAL_KEY) {
+    return true;  // modifiers, media and other keys the PC has no code for
+  } else if (modifiers->ctrl && code >= 'a' && code <= 'z') {
+    press = keyPressOfCharacter(static_cast<char32_t>(code - 'a' + 1));  // Ctrl-C among them
+  } else if (modifiers->shift && code >= 'a' && code <= 'z') {
+    press = keyPressOfCharacter(static_cast<char32_t>(code - 'a' + 'A'));
+  } else {
+    press = keyPressOfCharacter(static_cast<char32_t>(code));
+  }
+  if (press && modifiers->alt) press = withAlt(*press);
+  if (press) out.presses.push_back(*press);
+  return true;
+}
+
+void readControlSequence(SequenceReader& reader, TerminalInput& out, bool keyEvents) {
+  const auto add = [&out](const std::optional<KeyPress>& press) {
+    if (press) out.presses.push_back(*press);
+  };
+  const std::string parameters = reader.takeAll(0x30, 0x3F);
+  const std::string intermediates = reader.takeAll(0x20, 0x2F);
+  const auto final = reader.take(0x40, 0x7E);
+  // Cut short: what was read is dropped, and what cut it is read on its own.
+  if (!final) return;
+  // The terminal's answers to the program's questions.
+  if (!parameters.empty() && parameters[0] == '?' && intermediates.empty()) {
+    if (*final == 'c') out.deviceAttributes = true;
+    if (*final == 'u') {
+      const std::string flags = parameters.substr(1);
+      constexpr std::size_t LONGEST_FLAGS = 3;
+      if (!flags.empty() && flags.size() <= LONGEST_FLAGS &&
+          flags.find_first_not_of("0123456789") == std::string::npos)
+        out.keyboardFlags = std::stoi(flags);
+    }
+    return;
+  }
+  if (keyEvents && intermediates.empty() && (*final == 'u' || parameters.find(':') != std::string::npos)) {
+    if (readKittyKey(parameters, *final, out)) return;
+  }
+  add(readControlSequenceKey(reader, parameters, intermediates, *final));
 }
 
 // Esc O, an optional modifier digit (an older form of the modifier), then one character.
@@ -314,9 +415,13 @@ std::optional<KeyPress> keyPressOfExtendedKeyName(std::string_view name) {
 }
 
 std::vector<KeyPress> keyPressesOfInput(std::span<const CursesInput> input) {
-  std::vector<KeyPress> presses;
-  const auto add = [&presses](const std::optional<KeyPress>& press) {
-    if (press) presses.push_back(*press);
+  return readTerminalInput(input, false).presses;
+}
+
+TerminalInput readTerminalInput(std::span<const CursesInput> input, bool keyEvents) {
+  TerminalInput out;
+  const auto add = [&out](const std::optional<KeyPress>& press) {
+    if (press) out.presses.push_back(*press);
   };
   std::size_t position = 0;
   while (position < input.size()) {
@@ -343,7 +448,7 @@ std::vector<KeyPress> keyPressesOfInput(std::span<const CursesInput> input) {
     SequenceReader reader(input, position);
     const std::size_t introducerEnd = position;
     if (next.character == '[') {
-      add(readControlSequence(reader));
+      readControlSequence(reader, out, keyEvents);
     } else if (next.character == 'O') {
       add(readSingleShiftSequence(reader));
     }
@@ -355,7 +460,7 @@ std::vector<KeyPress> keyPressesOfInput(std::span<const CursesInput> input) {
     if (next.character > LAST_ASCII) continue;
     if (const auto press = keyPressOfCharacter(next.character)) add(withAlt(*press));
   }
-  return presses;
+  return out;
 }
 
 }  // namespace tonwick

@@ -40,4 +40,31 @@ std::optional<KeyPress> keyPressOfExtendedKeyName(std::string_view name);
 // Esc with nothing after it is the Esc key.
 std::vector<KeyPress> keyPressesOfInput(std::span<const CursesInput> input);
 
+// A press or release of Left Ctrl or Right Ctrl, as a terminal with the kitty keyboard
+// protocol reports them.
+struct CtrlKeyEvent {
+  bool right = false;  // else Left Ctrl
+  bool pressed = false;
+  bool operator==(const CtrlKeyEvent&) const = default;
+};
+
+// What one go of input holds besides key presses.
+struct TerminalInput {
+  std::vector<KeyPress> presses;
+  std::vector<CtrlKeyEvent> ctrlEvents;
+  // The answer to the kitty keyboard protocol's query (CSI ? u): the flags in force.
+  std::optional<int> keyboardFlags;
+  // An answer to the primary device attributes request (CSI c), which every terminal gives.
+  bool deviceAttributes = false;
+
+  bool operator==(const TerminalInput&) const = default;
+};
+
+// keyPressesOfInput, and the answers of the terminal to the program's questions. With
+// keyEvents (while the program has pushed the kitty flags for event types and all keys as
+// escape codes) the keys' CSI ... u forms and the event types of the other keys' sequences
+// are read too: a release changes nothing, a repeat is a press, Left and Right Ctrl are
+// events of their own, and CSI 99;5u is Ctrl-C.
+TerminalInput readTerminalInput(std::span<const CursesInput> input, bool keyEvents);
+
 }  // namespace tonwick

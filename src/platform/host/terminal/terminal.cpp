@@ -36,6 +36,13 @@ constexpr int CURSOR_HIDDEN = 0;
 constexpr int CURSOR_NORMAL = 1;
 constexpr int CURSOR_BLOCK = 2;
 
+// The kitty keyboard protocol's flags for key press, repeat and release events (2) and
+// every key as an escape code (8, so that a Ctrl alone is reported), pushed on the
+// terminal's stack of flags and popped again.
+constexpr int KITTY_REPORT_EVENT_TYPES = 2;
+constexpr const char* KITTY_PUSH = "\033[>10u";
+constexpr const char* KITTY_POP = "\033[<u";
+
 struct TerminalSize {
   int columns = 0;
   int rows = 0;
@@ -114,7 +121,7 @@ ColourDepth colourDepthOfTerminal() {
 
 }  // namespace
 
-Terminal::Terminal(HostClock& clock) {
+Terminal::Terminal(HostClock& clock) : clock_(clock) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     throw std::runtime_error("tonwick needs a terminal: standard input and output must be a terminal");
   }
@@ -151,7 +158,8 @@ void Terminal::startScreen() {
     screen_ = nullptr;
     throw std::runtime_error(refusal);
   }
-  signals_->setRestoreSequence(restoreSequence());
+  restoreSequence_ = restoreSequence();
+  signals_->setRestoreSequence(restoreSequence_);
 
   setUpCursesKeyReading(ESCAPE_DELAY_MS);
 
@@ -174,6 +182,7 @@ void Terminal::startScreen() {
 }
 
 Terminal::~Terminal() {
+  if (keyEventsPushed_) popKeyEvents();
   endwin();
   handOverToShell();
   delscreen(screen_);
@@ -249,7 +258,18 @@ std::optional<KeyPress> Terminal::readKey() {
   }
   if (signals_->takeInterrupt()) pendingKeys_.push_back(KeyPress::breakKey());
   if (signals_->takeResize()) handleResize();
+  takeInput();
+  // curses tells no end of file or read error from "no key yet". A terminal that has gone
+  // away without a SIGHUP reaching us (a program started in a session of its own, SIGHUP
+  // ignored) is a hang-up all the same.
+  if (inputHasGoneAway()) throw TerminationRequested(SIGHUP);
+  if (pendingKeys_.empty()) return std::nullopt;
+  KeyPress oldest = pendingKeys_.front();
+  pendingKeys_.pop_front();
+  return oldest;
+}
 
+void Terminal::takeInput() {
   // curses keeps bytes it has read in a buffer of its own, where the clock's poll() cannot
   // see them: take everything there is now.
   // What curses passes on after an Esc belongs to the Esc, so the lot is read together.
@@ -263,15 +283,61 @@ std::optional<KeyPress> Terminal::readKey() {
                                            : CursesInput::text(static_cast<char32_t>(item)));
     }
   }
-  for (const KeyPress& press : keyPressesOfInput(input)) pendingKeys_.push_back(press);
-  // curses tells no end of file or read error from "no key yet". A terminal that has gone
-  // away without a SIGHUP reaching us (a program started in a session of its own, SIGHUP
-  // ignored) is a hang-up all the same.
-  if (inputHasGoneAway()) throw TerminationRequested(SIGHUP);
-  if (pendingKeys_.empty()) return std::nullopt;
-  KeyPress oldest = pendingKeys_.front();
-  pendingKeys_.pop_front();
-  return oldest;
+  if (input.empty()) return;
+  const TerminalInput read = readTerminalInput(input, keyEventsPushed_);
+  for (const KeyPress& press : read.presses) pendingKeys_.push_back(press);
+  const Nanos now = clock_.now();
+  for (const CtrlKeyEvent& event : read.ctrlEvents) ctrlEvents_.push_back({now, event});
+  if (read.keyboardFlags) keyboardFlags_ = read.keyboardFlags;
+  if (read.deviceAttributes) deviceAttributesSeen_ = true;
+}
+
+void Terminal::askAndWait(const std::string& question) {
+  // The answer to a question can only come after the answers to earlier ones.
+  constexpr Nanos LONGEST_ANSWER = 1'000'000'000;
+  keyboardFlags_.reset();
+  deviceAttributesSeen_ = false;
+  writeToTerminal(question + "\033[c");
+  const Nanos deadline = clock_.now() + LONGEST_ANSWER;
+  takeInput();
+  while (!deviceAttributesSeen_ && clock_.now() < deadline) {
+    clock_.waitUntil(deadline);
+    takeInput();
+  }
+}
+
+KeyEventSupport Terminal::probeKeyEvents() {
+  askAndWait("\033[?u");
+  if (!keyboardFlags_) return KeyEventSupport::NoProtocol;
+  pushKeyEvents();
+  askAndWait("\033[?u");
+  const bool reportsEventTypes = keyboardFlags_ && (*keyboardFlags_ & KITTY_REPORT_EVENT_TYPES) != 0;
+  popKeyEvents();
+  return reportsEventTypes ? KeyEventSupport::Reported : KeyEventSupport::NoReleases;
+}
+
+void Terminal::pushKeyEvents() {
+  if (keyEventsPushed_) return;
+  // A crash pops the flags too: the shell after it must get its keys as ever.
+  signals_->setRestoreSequence(std::string(KITTY_POP) + restoreSequence_);
+  keyEventsPushed_ = true;
+  writeToTerminal(KITTY_PUSH);
+}
+
+void Terminal::popKeyEvents() {
+  if (!keyEventsPushed_) return;
+  // What the terminal sent under the flags is read under them.
+  takeInput();
+  writeToTerminal(KITTY_POP);
+  keyEventsPushed_ = false;
+  signals_->setRestoreSequence(restoreSequence_);
+}
+
+std::vector<StampedCtrlEvent> Terminal::takeCtrlEvents() {
+  takeInput();
+  std::vector<StampedCtrlEvent> events;
+  events.swap(ctrlEvents_);
+  return events;
 }
 
 void Terminal::handleResize() {

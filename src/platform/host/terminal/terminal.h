@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/devices.h"
+#include "platform/host/terminal/key_event_terminal.h"
 #include "platform/host/terminal/stderr_capture.h"
 #include "platform/host/terminal/terminal_colours.h"
 #include "platform/host/terminal/terminal_signals.h"
@@ -22,7 +23,7 @@ class HostClock;
 // StderrCapture); the destructor, and the signal handlers for the ways out that skip it,
 // put the terminal back. The screen is drawn on the terminal's normal screen and left
 // standing at the end, with the shell's prompt below it.
-class Terminal final : public Display, public KeyInput {
+class Terminal final : public Display, public KeyInput, public KeyEventTerminal {
  public:
   // Takes over standard input and output. Throws std::runtime_error with a message for the
   // user, before the screen has changed, when they are not a terminal, when the terminal
@@ -39,7 +40,18 @@ class Terminal final : public Display, public KeyInput {
   // KeyInput
   std::optional<KeyPress> readKey() override;
 
+  // KeyEventTerminal
+  KeyEventSupport probeKeyEvents() override;
+  void pushKeyEvents() override;
+  void popKeyEvents() override;
+  std::vector<StampedCtrlEvent> takeCtrlEvents() override;
+
  private:
+  // Everything the terminal has sent by now: key presses to pendingKeys_, Ctrl events and
+  // answers to their own places.
+  void takeInput();
+  // Sends a question and takes input until the device attributes answer it, a second at most.
+  void askAndWait(const std::string& question);
   void startScreen();
   void handOverToShell();
   void drawModel(const ScreenModel& screen);
@@ -57,6 +69,13 @@ class Terminal final : public Display, public KeyInput {
   // What stands in curses' screen, cell by cell; nothing where it is not known.
   std::array<std::optional<Cell>, SCREEN_ROWS * SCREEN_COLUMNS> drawnCells_{};
   std::deque<KeyPress> pendingKeys_;
+
+  HostClock& clock_;
+  std::string restoreSequence_;  // what a crash writes, without the pop
+  bool keyEventsPushed_ = false;
+  std::vector<StampedCtrlEvent> ctrlEvents_;
+  std::optional<int> keyboardFlags_;  // the last answer to CSI ? u
+  bool deviceAttributesSeen_ = false;
 };
 
 }  // namespace tonwick
