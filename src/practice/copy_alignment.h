@@ -32,12 +32,18 @@ struct CopyTally {
 // same Morse code (the ear cannot tell "(" from KN, or a ring from a grave accent).
 bool sameSign(char sent, char copied);
 
-// Sets the copy against what was sent with the fewest changes (a wrong, missed or extra
-// character each cost one), so that one missed character does not make every later one
-// wrong. Where a wrong character and a missed-plus-extra pair cost the same, the column
-// counts as wrong: a swapped pair is two wrong characters. Neither text holds blanks or
-// line ends; the callers leave them out.
+// Sets the copy against what was sent as a careful marker would: a correct character is
+// worth a missed and an extra one around it, and of line-ups alike in that the one with
+// the fewest wrong, missed and extra characters wins. So one missed character never makes
+// the later ones wrong, "ABCDE" copied as "ABDXE" is C missed and X extra (four correct),
+// not two wrong, yet "ABXDE" is C copied as X. Neither text holds blanks or line ends; the
+// callers leave them out.
 std::vector<AlignedColumn> alignCopy(std::string_view sent, std::string_view copy);
+
+// How much of `sent`, from its start, the copy is best set against when the user stopped
+// copying somewhere in it: what came after that point was never copied, so it is neither
+// missed nor allowed to pull the line-up towards it. Of equally good ends the later wins.
+std::size_t copiedStretchOf(std::string_view sent, std::string_view copy);
 
 CopyTally tallyOf(const std::vector<AlignedColumn>& columns);
 

@@ -12,17 +12,11 @@ void noteSentCharacter(CopyRecord& record, std::string_view display, float time)
   record.sentTimes.push_back(time);
 }
 
-void noteCopyLineEnd(CopyRecord& record) { record.copy += KEY_ENTER; }
-
 void noteCopyKey(CopyRecord& record, std::string_view key) {
   record.anyCopyKey = true;
   record.sentBeforeLastCopyKey = record.sent.size();
   if (key.size() != 1) return;
-  if (key[0] == KEY_BACKSPACE) {
-    // As on the screen, a backspace never goes back to the line above.
-    if (!record.copy.empty() && record.copy.back() != KEY_ENTER) record.copy.pop_back();
-    return;
-  }
+  if (key[0] == KEY_BACKSPACE) return;
   const TextLookup lookup = lookupTextCharacter(key);
   switch (lookup.kind) {
     case TextLookupKind::Send:
@@ -41,6 +35,11 @@ void noteCopyKey(CopyRecord& record, std::string_view key) {
     case TextLookupKind::Escape:
       return;
   }
+}
+
+void noteCopyErased(CopyRecord& record) {
+  // As on the screen, an erase never goes back to the line above.
+  if (!record.copy.empty() && record.copy.back() != KEY_ENTER) record.copy.pop_back();
 }
 
 }  // namespace tonwick

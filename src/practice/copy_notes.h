@@ -11,12 +11,13 @@ namespace tonwick {
 // A character shown in the send window (the display text of a sent sign).
 void noteSentCharacter(CopyRecord& record, std::string_view display, float time);
 
-// The copy window ended a full line (COPY_LINE_KEYS): as after Enter, a backspace does
-// not go back to the line above.
-void noteCopyLineEnd(CopyRecord& record);
-
-// One key the copy window took, Esc excepted. A backspace takes back the key before it;
-// blanks, line ends and keys with extended codes copy no character.
+// One key the copy window took, Esc excepted. Blanks, line ends and keys with extended
+// codes copy no character, and neither does a backspace: what it takes back is noted by
+// noteCopyErased, as the copy window erases it.
 void noteCopyKey(CopyRecord& record, std::string_view key);
+
+// The copy window erased the character left of its cursor (a step that ended with a
+// backspace), so the copy scored is the one on the screen.
+void noteCopyErased(CopyRecord& record);
 
 }  // namespace tonwick

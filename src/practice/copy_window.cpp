@@ -35,10 +35,7 @@ bool handleCopyKey(ProgramState& state, const std::string& key) {
     ++practice.copyCount;
   }
   if (key == ENTER_KEY) practice.copyCount = 1;
-  if (copyLineEnds(practice.copyCount)) {
-    console.endLine();
-    if (state.scoring.active()) noteCopyLineEnd(state.copyRecord);
-  }
+  if (copyLineEnds(practice.copyCount)) console.endLine();
   return true;
 }
 
@@ -66,8 +63,11 @@ bool copyWindowStep(ProgramState& state) {
   // The blank marks where typing goes on and erases what stood there, the character
   // left of a backspace among them; the next step types over it.
   practice.copyColumn = console.cursorColumn();
-  if (practice.lastKeyWasBackspace == 1)
+  if (practice.lastKeyWasBackspace == 1) {
+    if (practice.copyColumn > COPY_WINDOW_FIRST_COLUMN && state.scoring.active())
+      noteCopyErased(state.copyRecord);
     practice.copyColumn = std::max(practice.copyColumn - 1, COPY_WINDOW_FIRST_COLUMN);
+  }
   practice.copyRow = console.cursorRow();
   console.moveCursor(practice.copyRow, practice.copyColumn);
   console.printText(" ");

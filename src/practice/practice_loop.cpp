@@ -1,6 +1,9 @@
 #include "practice/practice_loop.h"
 
+#include <algorithm>
+
 #include "alphabet/text_lookup.h"
+#include "platform/keys/key_press.h"
 #include "practice/copy_notes.h"
 #include "practice/copy_window.h"
 #include "practice/group_pickers.h"
@@ -13,6 +16,9 @@ namespace {
 constexpr int PRACTICE_SOURCE = 1;
 
 enum class StepEnd { NextStep, EndOfRun };
+
+// How long a scored file run waits for the copy after its end, from the last key.
+constexpr Nanos LAST_COPY_PAUSE = 5'000'000'000;
 
 // Only a scored run reads the clock for each character, so that an unscored one makes
 // exactly the service calls it always made.
@@ -93,6 +99,21 @@ StepEnd runOneStep(ProgramState& state) {
   return StepEnd::EndOfRun;
 }
 
+// The copy lags behind the sound, so a scored file run that has sent its last character
+// waits for the keys still to come, shown as ever, until Enter, Esc or a pause without a
+// key. The run's time ends with its sound.
+void waitForTheLastCopy(ProgramState& state) {
+  state.platform.tone.waitUntilSilent();
+  state.copyRecord.endTime = state.platform.clock.readClock();
+  const std::string& copy = state.copyRecord.copy;
+  // An F-key wakes the wait too; its handler runs in the copy window step.
+  while (state.platform.keyboard.waitForKeyOrEvent(LAST_COPY_PAUSE)) {
+    const auto lineEnds = std::count(copy.begin(), copy.end(), KEY_ENTER);
+    if (copyWindowStep(state)) return;
+    if (std::count(copy.begin(), copy.end(), KEY_ENTER) > lineEnds) return;
+  }
+}
+
 }  // namespace
 
 void runPractice(ProgramState& state) {
@@ -104,7 +125,12 @@ void runPractice(ProgramState& state) {
   state.copyRecord.startTime = state.practice.startTime;
   while (runOneStep(state) == StepEnd::NextStep) {
   }
-  if (state.scoring.active()) state.copyRecord.endTime = state.platform.clock.readClock();
+  if (!state.scoring.active()) return;
+  if (state.practice.mode->source == CharacterSource::TextFile && !state.copyRecord.stoppedByUser) {
+    waitForTheLastCopy(state);
+  } else {
+    state.copyRecord.endTime = state.platform.clock.readClock();
+  }
 }
 
 }  // namespace tonwick

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "platform/numbers/float_text.h"
 #include "practice/run_score.h"
@@ -72,7 +73,7 @@ void lastRuns(const std::deque<RunLogEntry>& entries, std::string& out) {
     line += padRight(cutToColumns(printableText(e.characters), CHARACTERS_COLUMNS), CHARACTERS_COLUMNS + 1);
     line += padRight(shortestText(e.overallWpm) + "/" + shortestText(e.characterWpm), 9);
     line += padLeft(std::to_string(e.sent), 6);
-    line += padLeft(percent(e.accuracyPercent), 10);
+    line += padLeft(e.abandoned ? std::string(RUN_ABANDONED) : percent(e.accuracyPercent), 10);
     if (!e.mostMissed.empty()) line += "  " + printableText(e.mostMissed);
     out += line + "\n";
   }
@@ -84,8 +85,8 @@ void kochCounts(const std::map<int, ProgressTally::KochCount>& byCount, std::str
   out += "count  runs  best accuracy  passed\n";
   for (const auto& [count, best] : byCount) {
     out += padLeft(std::to_string(count), 5) + padLeft(std::to_string(best.runs), 6) +
-           padLeft(percent(best.bestAccuracyPercent), 15) + "  " +
-           (best.bestAccuracyPercent >= KOCH_PASS_PERCENT ? "yes" : "no") + "\n";
+           padLeft(best.bestAccuracyPercent ? percent(*best.bestAccuracyPercent) : "-", 15) + "  " +
+           (best.bestAccuracyPercent.value_or(0) >= KOCH_PASS_PERCENT ? "yes" : "no") + "\n";
   }
 }
 
@@ -145,13 +146,21 @@ BarGlyphs BarGlyphs::ascii() { return {"#", {}}; }
 void ProgressTally::add(const RunLogEntry& entry) {
   lastRuns_.push_back(entry);
   if (lastRuns_.size() > LAST_RUNS_SHOWN) lastRuns_.pop_front();
+  // A run left without a copy counts nowhere else.
+  if (entry.abandoned) return;
   if (const PracticeMode* mode = practiceModeOfLogName(entry.mode);
       mode != nullptr && mode->source == CharacterSource::KochString) {
     int count = 0;
     std::from_chars(entry.characters.data(), entry.characters.data() + entry.characters.size(), count);
     KochCount& best = kochCounts_[count];
     ++best.runs;
-    best.bestAccuracyPercent = std::max(best.bestAccuracyPercent, entry.accuracyPercent);
+    // Only a sample that can tell counts for the best; its accuracy is taken from the
+    // counts, as a day's is.
+    if (entry.sent >= KOCH_SAMPLE_CHARACTERS) {
+      best.bestAccuracyPercent =
+          std::max(best.bestAccuracyPercent.value_or(0),
+                   accuracyOf(entry.correct, static_cast<long long>(entry.sent) + entry.extra));
+    }
   }
   const std::string date = entry.dateTime.substr(0, DATE_LENGTH);
   if (days_.size() == MOST_DAYS_SHOWN && !days_.contains(date)) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,7 @@ class ProgressTally {
 
   struct KochCount {
     int runs = 0;
-    float bestAccuracyPercent = 0;
+    std::optional<float> bestAccuracyPercent;  // none while no run scored enough to tell
   };
   struct Day {
     int runs = 0;

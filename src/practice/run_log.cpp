@@ -182,9 +182,14 @@ std::string parseLine(const LineFields& fields, RunLogEntry& entry) {
   entry.wrong = *wrong;
   entry.missed = *missed;
   entry.extra = *extra;
-  const auto accuracy = decimalNumber(*fields[ACCURACY]);
-  if (!accuracy || *accuracy > HIGHEST_PERCENT) return "no accuracy of 0 to 100";
-  entry.accuracyPercent = *accuracy;
+  if (*fields[ACCURACY] == RUN_ABANDONED) {
+    entry.abandoned = true;
+  } else {
+    const auto accuracy = decimalNumber(*fields[ACCURACY]);
+    if (!accuracy || *accuracy > HIGHEST_PERCENT)
+      return "no accuracy of 0 to 100 nor " + std::string(RUN_ABANDONED);
+    entry.accuracyPercent = *accuracy;
+  }
   entry.mostMissed = fields[MOST_MISSED].value_or("");
   return {};
 }
@@ -218,7 +223,7 @@ std::string formatRunLogLine(const RunLogEntry& entry) {
   add(std::to_string(entry.wrong));
   add(std::to_string(entry.missed));
   add(std::to_string(entry.extra));
-  add(fixedText(entry.accuracyPercent, 1));
+  add(entry.abandoned ? std::string(RUN_ABANDONED) : fixedText(entry.accuracyPercent, 1));
   add(textField(entry.mostMissed), LINE_END);
   return line;
 }

@@ -23,6 +23,7 @@ struct RunLogEntry {
   int extra = 0;
   float accuracyPercent = 0;
   std::string mostMissed;  // "Q:3 G:2", the most often wrong or missed first
+  bool abandoned = false;  // nothing was copied; the accuracy field reads RUN_ABANDONED
 
   bool operator==(const RunLogEntry&) const = default;
 };
@@ -30,6 +31,8 @@ struct RunLogEntry {
 inline constexpr std::string_view RUN_LOG_HEADER =
     "date_time\tmode\tcharacters\toverall_wpm\tcharacter_wpm\ttone_hz\tsent\tcorrect\twrong\tmissed\textra\t"
     "accuracy\tmost_missed\n";
+
+inline constexpr std::string_view RUN_ABANDONED = "abandoned";
 
 // The entry as one log line, line feed included. Tabs and other control characters in the
 // text fields become blanks, so that a user string or a file name cannot split the line.

@@ -27,9 +27,13 @@ std::string troubleLine(const TroubleCharacter& trouble) {
   return line + ": " + instead;
 }
 
-void printKochStep(Console& console, const KochStep& koch) {
+void printKochStep(Console& console, const KochStep& koch, int scored) {
   const std::string count = std::to_string(koch.count);
-  if (!koch.passed) {
+  if (!koch.judged) {
+    printLine(console, std::string(INDENT) + "Koch: too few characters to judge (" + std::to_string(scored) +
+                           " of " + std::to_string(KOCH_SAMPLE_CHARACTERS) + "); stay with " + count +
+                           " characters.");
+  } else if (!koch.passed) {
     printLine(console, std::string(INDENT) + "Koch: below 90 %, stay with " + count + " characters.");
   } else if (koch.nextCharacter == 0) {
     printLine(console, std::string(INDENT) + "Koch: 90 % reached with all " + count + " characters.");
@@ -52,9 +56,8 @@ void showRunResult(ProgramState& state, const RunScore& score, const std::string
   printCount(console, "  copied", static_cast<float>(score.copiedCount));
   printLine(console, "");
   if (score.scoredCount < score.sentCount) {
-    printCount(console, std::string(INDENT) + "(scored up to where the copy stopped; sent in all",
-               static_cast<float>(score.sentCount));
-    printLine(console, ")");
+    printLine(console, std::string(INDENT) + "(scored up to where the copy stopped; sent in all " +
+                           std::to_string(score.sentCount) + ")");
   }
   printCount(console, std::string(INDENT) + "Correct", static_cast<float>(score.tally.correct));
   printCount(console, "  wrong", static_cast<float>(score.tally.wrong));
@@ -70,9 +73,12 @@ void showRunResult(ProgramState& state, const RunScore& score, const std::string
     printLine(console, std::string(INDENT) + "Most often wrong or missed:");
     for (const TroubleCharacter& trouble : score.trouble) printLine(console, troubleLine(trouble));
   }
-  if (score.koch) {
+  if (score.abandoned()) {
     printLine(console, "");
-    printKochStep(console, *score.koch);
+    printLine(console, std::string(INDENT) + "Nothing was copied: the run counts as abandoned.");
+  } else if (score.koch) {
+    printLine(console, "");
+    printKochStep(console, *score.koch, score.scoredCount);
   }
   if (!logFailure.empty()) {
     printLine(console, "");

@@ -72,7 +72,8 @@ std::vector<TroubleCharacter> troubleOf(const std::vector<AlignedColumn>& column
 KochStep kochStepOf(int count, int scored, float accuracyPercent) {
   KochStep step;
   step.count = count;
-  step.passed = scored > 0 && accuracyPercent >= KOCH_PASS_PERCENT;
+  step.judged = scored >= KOCH_SAMPLE_CHARACTERS;
+  step.passed = step.judged && accuracyPercent >= KOCH_PASS_PERCENT;
   if (step.passed && count < static_cast<int>(KOCH_ORDER.size())) {
     step.nextCharacter = KOCH_ORDER[static_cast<std::size_t>(count)];
     step.nextCount = count + 1;
@@ -85,16 +86,11 @@ KochStep kochStepOf(int count, int scored, float accuracyPercent) {
 RunScore scoreRun(const CopyRecord& record, int kochCount) {
   RunScore score;
   const std::string copy = withoutBlanksAndLineEnds(record.copy);
-  std::vector<AlignedColumn> columns =
-      alignCopy(std::string_view(record.sent).substr(0, windowOf(record)), copy);
+  std::string_view sent = std::string_view(record.sent).substr(0, windowOf(record));
   // What the user had not copied yet when they stopped is not missed: they stopped there.
-  if (record.stoppedByUser) {
-    while (!columns.empty() && columns.back().kind == AlignedKind::Missed) columns.pop_back();
-  }
-  const std::size_t scored =
-      static_cast<std::size_t>(std::count_if(columns.begin(), columns.end(), [](const AlignedColumn& column) {
-        return column.kind != AlignedKind::Extra;
-      }));
+  if (record.stoppedByUser) sent = sent.substr(0, copiedStretchOf(sent, copy));
+  const std::vector<AlignedColumn> columns = alignCopy(sent, copy);
+  const std::size_t scored = sent.size();
 
   score.sentCount = static_cast<int>(record.sent.size());
   score.scoredCount = static_cast<int>(scored);

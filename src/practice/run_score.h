@@ -8,8 +8,10 @@
 
 namespace tonwick {
 
-// The Koch method adds the next character once a run is copied with this accuracy.
+// The Koch method adds the next character once a run is copied with this accuracy, over
+// at least KOCH_SAMPLE_CHARACTERS scored: fewer say too little about the learner.
 inline constexpr float KOCH_PASS_PERCENT = 90;
+inline constexpr int KOCH_SAMPLE_CHARACTERS = 50;
 // The most often wrong or missed characters a result names.
 inline constexpr std::size_t TROUBLE_CHARACTERS_SHOWN = 5;
 
@@ -29,7 +31,8 @@ struct TroubleCharacter {
 };
 
 struct KochStep {
-  int count = 0;  // characters of the Koch order this run drew from
+  int count = 0;        // characters of the Koch order this run drew from
+  bool judged = false;  // enough characters were scored to tell
   bool passed = false;
   char nextCharacter = 0;  // 0 when the run already had the whole order
   int nextCount = 0;
@@ -44,6 +47,9 @@ struct RunScore {
   float effectiveWpm = 0;     // correct characters a minute over five, to one decimal
   std::vector<TroubleCharacter> trouble;
   std::optional<KochStep> koch;
+
+  // Nothing was copied: the user left the run, there is no accuracy to speak of.
+  bool abandoned() const { return copiedCount == 0; }
 };
 
 // Scores a run. The copy of a run the user stopped with Esc is set only against what was

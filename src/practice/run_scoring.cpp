@@ -58,6 +58,7 @@ RunLogEntry logEntryOf(ProgramState& state, const RunScore& score, const Practic
   entry.missed = score.tally.missed;
   entry.extra = score.tally.extra;
   entry.accuracyPercent = score.accuracyPercent;
+  entry.abandoned = score.abandoned();
   entry.mostMissed = mostMissedField(score);
   return entry;
 }
@@ -89,7 +90,11 @@ void finishScoredRun(ProgramState& state) {
   std::string logFailure;
   if (!state.scoring.logPath.empty()) logFailure = appendToRunLog(state, logEntryOf(state, score, *mode));
   if (!logFailure.empty() && state.logFailure.empty()) state.logFailure = logFailure;
-  if (state.scoring.showResult) showRunResult(state, score, logFailure);
+  if (!state.scoring.showResult) return;
+  // The next Koch question offers the count the result advises.
+  if (score.koch && score.koch->nextCount > 0)
+    state.settings.kochCount = static_cast<float>(score.koch->nextCount);
+  showRunResult(state, score, logFailure);
 }
 
 }  // namespace tonwick

@@ -43,7 +43,12 @@ TEST(CopyAlignment, CasesOfACopy) {
       {"a missed first character", "KMRSU", "MRSU", "K- M R S U", {4, 0, 1, 0}},
       {"an extra key", "PARIS", "PAXRIS", "P A +X R I S", {5, 0, 0, 1}},
       {"a wrong character", "PARIS", "PARIH", "P A R I S>H", {4, 1, 0, 0}},
-      {"a swapped pair is two wrong characters", "PARIS", "PRAIS", "P A>R R>A I S", {3, 2, 0, 0}},
+      // The most correct characters first, then the fewest errors.
+      {"a swapped pair keeps one of its two correct", "PARIS", "PRAIS", "P A- R +A I S", {4, 0, 1, 1}},
+      {"a missed and an extra beat two wrong", "ABCDE", "ABDXE", "A B C- D +X E", {4, 0, 1, 1}},
+      {"one wrong beats a missed and an extra", "ABCDE", "ABXDE", "A B C>X D E", {4, 1, 0, 0}},
+      {"a wrong pair stays two wrong", "ABCDE", "ABXYE", "A B C>X D>Y E", {3, 2, 0, 0}},
+      {"a doubled character is one extra", "PARIS", "PARRIS", "P A R +R I S", {5, 0, 0, 1}},
       {"an empty copy misses everything", "KMK", "", "K- M- K-", {0, 0, 3, 0}},
       {"nothing sent, keys typed", "", "AB", "+A +B", {0, 0, 0, 2}},
       {"nothing at all", "", "", "", {0, 0, 0, 0}},
@@ -56,6 +61,23 @@ TEST(CopyAlignment, CasesOfACopy) {
     EXPECT_EQ(columnsText(columns), c.columns) << c.name;
     EXPECT_EQ(tallyOf(columns), c.tally) << c.name;
   }
+}
+
+TEST(CopyAlignment, AStoppedCopyIsSetAgainstTheStretchItCopied) {
+  struct Case {
+    const char* name;
+    std::string sent, copy;
+    std::size_t stretch;
+  };
+  const Case cases[] = {
+      {"copied up to the stop", "KMRSUAPT", "KMRSU", 5},
+      {"a wrong last character still reaches its own", "KMRSUAPT", "KMRSX", 5},
+      {"a missed one inside the copy is inside the stretch", "KMRSUAPT", "KMSUA", 6},
+      {"two missed inside the copy", "KMRSUAPTLO", "KMRAP", 7},
+      {"nothing copied", "KMRSU", "", 0},
+      {"nothing sent", "", "KM", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(copiedStretchOf(c.sent, c.copy), c.stretch) << c.name;
 }
 
 // A long run is aligned in pieces; one slip early and one late still cost one column each.

@@ -119,17 +119,17 @@ TEST_F(CopyWindow, ExtendedKeysArePrintedAsTheirKeyTexts) {
   EXPECT_EQ(rig.state.practice.copyCount, 2);
 }
 
-// The copy noted for scoring ends its lines where the screen does: a backspace after the
-// line that 77 keys filled takes back nothing on the screen and nothing of the copy
-// (noted in capitals, as the scoring compares them).
+// The copy noted for scoring follows the screen's lines: a backspace after the line that
+// 77 keys filled takes back nothing on the screen and nothing of the copy (noted in
+// capitals, as the scoring compares them).
 TEST_F(CopyWindow, TheScoredCopyEndsAFullLineAsTheScreenDoes) {
   rig.state.scoring.showResult = true;
   step(std::string(COPY_LINE_KEYS, 'k'));
   step("\b");
   EXPECT_EQ(rig.rows()[FIRST_LINE], std::string(COPY_LINE_KEYS, 'k'));
-  EXPECT_EQ(rig.state.copyRecord.copy, std::string(COPY_LINE_KEYS, 'K') + "\r");
+  EXPECT_EQ(rig.state.copyRecord.copy, std::string(COPY_LINE_KEYS, 'K'));
   step("e\b");
-  EXPECT_EQ(rig.state.copyRecord.copy, std::string(COPY_LINE_KEYS, 'K') + "\r");
+  EXPECT_EQ(rig.state.copyRecord.copy, std::string(COPY_LINE_KEYS, 'K'));
 }
 
 }  // namespace

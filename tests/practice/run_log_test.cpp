@@ -231,6 +231,37 @@ TEST(ProgressReport, LastRunsKochCountsAndOneBarADay) {
                 std::string(30, '#') + "\n");
 }
 
+TEST(RunLog, AnAbandonedRunSaysSoInItsAccuracyField) {
+  RunLogEntry abandoned = entry("2024-03-09T18:05:41", "koch", "2", 0, 0, 0);
+  abandoned.abandoned = true;
+  EXPECT_EQ(formatRunLogLine(abandoned), "2024-03-09T18:05:41\tkoch\t2\t12.5\t20\t750\t0\t0\t0\t0\t0\tabandoned\tQ:2\n");
+  const ParsedRunLog log = parseRunLog(formatRunLogLine(abandoned));
+  EXPECT_TRUE(log.problems.empty());
+  ASSERT_EQ(log.entries.size(), 1u);
+  EXPECT_EQ(log.entries[0], abandoned);
+}
+
+// Abandoned runs count nowhere, and a Koch count is passed only on a run of 50 or more
+// characters; its best accuracy comes from the counts, as a day's does.
+TEST(ProgressReport, OnlyRunsThatTellCountForTheKochTable) {
+  ParsedRunLog log;
+  log.entries.push_back(entry("2024-03-09T09:00:00", "koch", "2", 10, 10, 100));  // too few
+  log.entries.push_back(entry("2024-03-09T09:10:00", "koch", "2", 60, 50, 99));   // 83.3 % by its counts
+  log.entries.push_back(entry("2024-03-09T09:20:00", "koch", "3", 20, 20, 100));
+  RunLogEntry abandoned = entry("2024-03-09T09:30:00", "koch", "3", 0, 0, 0);
+  abandoned.abandoned = true;
+  log.entries.push_back(abandoned);
+  const std::string report = progressReport(log, BarGlyphs::ascii());
+  EXPECT_NE(report.find("09:30:00  koch    3            12.5/20       0 abandoned"), std::string::npos) << report;
+  EXPECT_NE(report.find("count  runs  best accuracy  passed\n"
+                        "    2     2         83.3 %  no\n"
+                        "    3     1              -  no\n"),
+            std::string::npos)
+      << report;
+  // (10 + 50 + 20) / 90 = 88.9 %, over the three runs that were copied.
+  EXPECT_NE(report.find("2024-03-09    3 runs   88.9 % |"), std::string::npos) << report;
+}
+
 TEST(ProgressReport, BarsInEighthsWhereTheTerminalHasBlockElements) {
   ParsedRunLog log;
   log.entries.push_back(entry("2024-03-09T08:00:00", "random", "4", 1000, 453, 45.3f));

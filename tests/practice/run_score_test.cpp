@@ -11,7 +11,9 @@ namespace {
 
 // A run that showed one character of `sent` every `secondsEach`, the first at second 0
 // and the end one step after the last; each
-// entry of `copy` is the keys taken by the copy window after that many were shown.
+// entry of `copy` is the keys taken by one step of the copy window after that many were
+// shown. A step that ends with a backspace erases the character before it, as the copy
+// window does.
 struct Step {
   std::size_t afterSent;
   std::string keys;
@@ -23,7 +25,9 @@ CopyRecord recordOf(const std::string& sent, const std::vector<Step>& copy, bool
   std::size_t nextStep = 0;
   for (std::size_t i = 0; i <= sent.size(); ++i) {
     for (; nextStep < copy.size() && copy[nextStep].afterSent == i; ++nextStep) {
-      for (char key : copy[nextStep].keys) noteCopyKey(record, std::string(1, key));
+      const std::string& keys = copy[nextStep].keys;
+      for (char key : keys) noteCopyKey(record, std::string(1, key));
+      if (!keys.empty() && keys.back() == '\b') noteCopyErased(record);
     }
     if (i < sent.size()) noteSentCharacter(record, sent.substr(i, 1), static_cast<float>(i) * secondsEach);
   }
@@ -79,14 +83,22 @@ TEST(RunScore, WhatIsScored) {
        5,
        {5, 0, 0, 0},
        100},
-      {"a backspace takes back the key before it",
-       recordOf("PARIS", {{5, "PAX\bRIS"}}, false),
+      {"a backspace at the end of a step takes back the key before it",
+       recordOf("PARIS", {{5, "PAX\b"}, {5, "RIS"}}, false),
        5,
        5,
        {5, 0, 0, 0},
        100},
+      // The copy window erases only when a step ends with the backspace: the screen shows
+      // PXARIS, and so the X is scored.
+      {"a backspace inside a step erases nothing, on the screen or in the score",
+       recordOf("PARIS", {{5, "PX\bARIS"}}, false),
+       5,
+       6,
+       {5, 0, 0, 1},
+       83.3f},
       {"a backspace does not go back past a line end",
-       recordOf("PARIS", {{5, "PA\r\bRIS"}}, false),
+       recordOf("PARIS", {{5, "PA\r\b"}, {5, "RIS"}}, false),
        5,
        5,
        {5, 0, 0, 0},
@@ -137,16 +149,34 @@ TEST(RunScore, KochRuleOfNinetyPercent) {
     int count;
     KochStep step;
   };
+  // 50 characters of K and M, and the same copied with `wrong` of them as T.
+  const auto kochRun = [](int length) {
+    std::string sent;
+    for (int i = 0; i < length; ++i) sent += i % 3 == 0 ? 'M' : 'K';
+    return sent;
+  };
+  const auto withWrong = [](std::string copy, int wrong) {
+    for (int i = 0; i < wrong; ++i) copy[static_cast<std::size_t>(i * 7 + 3)] = 'T';
+    return copy;
+  };
+  const std::string fifty = kochRun(50);
   const Case cases[] = {
-      {"9 of 10 passes: R comes next", "KMKMKMKMKM", "KMKMKMKMKK", 2, {2, true, 'R', 3}},
-      {"8 of 10 stays", "KMKMKMKMKM", "KMKMKMKMMK", 2, {2, false, 0, 0}},
-      {"the whole order passed has no next character", "KMKMKMKMKM", "KMKMKMKMKM", 43, {43, true, 0, 0}},
-      {"nothing sent never passes", "", "", 2, {2, false, 0, 0}},
+      {"45 of 50 passes: R comes next", fifty, withWrong(fifty, 5), 2, {2, true, true, 'R', 3}},
+      {"44 of 50 stays", fifty, withWrong(fifty, 6), 2, {2, true, false, 0, 0}},
+      {"the whole order passed has no next character", fifty, fifty, 43, {43, true, true, 0, 0}},
+      {"49 scored are too few to judge, however well copied",
+       kochRun(49),
+       kochRun(49),
+       2,
+       {2, false, false, 0, 0}},
+      {"ten of ten are too few", "KMKMKMKMKM", "KMKMKMKMKM", 2, {2, false, false, 0, 0}},
+      {"nothing sent never passes", "", "", 2, {2, false, false, 0, 0}},
   };
   for (const Case& c : cases) {
     const RunScore score = scoreRun(recordOf(c.sent, {{c.sent.size(), c.copy}}, false), c.count);
     ASSERT_TRUE(score.koch) << c.name;
     EXPECT_EQ(score.koch->count, c.step.count) << c.name;
+    EXPECT_EQ(score.koch->judged, c.step.judged) << c.name;
     EXPECT_EQ(score.koch->passed, c.step.passed) << c.name;
     EXPECT_EQ(score.koch->nextCharacter, c.step.nextCharacter) << c.name;
     EXPECT_EQ(score.koch->nextCount, c.step.nextCount) << c.name;

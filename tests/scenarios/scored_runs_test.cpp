@@ -48,6 +48,9 @@ class Watch {
   }
 
   bool resultShown() const { return !result_.empty(); }
+  Nanos resultShownAt() const { return resultTime_; }
+  // The copy window's first row as the practice screen last showed it.
+  const std::string& lastCopyRow() const { return lastCopyRow_; }
   std::string result(int first, int last) const {
     std::string joined;
     for (int row = first; row <= last; ++row) joined += result_[static_cast<std::size_t>(row - 1)] + "\n";
@@ -59,12 +62,14 @@ class Watch {
     if (result_.empty() &&
         std::any_of(rows.begin(), rows.end(), [](const std::string& row) { return row == RESULT_PROMPT; })) {
       result_ = rows;
+      resultTime_ = rig_.clock.now();
       if (copyCount_ > 0) {
         rig_.keys.typeAt(rig_.clock.now() + SECOND, "x");
         rig_.keys.typeAt(rig_.clock.now() + 2 * SECOND, "7\r");
       }
     }
     if (!rows[1].starts_with("    F1")) return;  // not the practice screen
+    lastCopyRow_ = rows[15];
     for (char c : rows[4]) {
       if (c == ' ') continue;
       if (++seen_ <= typed_) continue;
@@ -79,6 +84,8 @@ class Watch {
 
   SimRig& rig_;
   std::vector<std::string> result_;
+  Nanos resultTime_ = 0;
+  std::string lastCopyRow_;
   std::size_t copyCount_ = 0;
   std::size_t wrongAt_ = 0;
   char wrongKey_ = 0;
@@ -106,23 +113,25 @@ TEST(ScoredRun, FileRunResultScreenAndLogLine) {
   ASSERT_EQ(rig.run().exitStatus, 0);
 
   ASSERT_TRUE(watch.resultShown());
-  // The run took 5.56 s: the end of the file is found once the last word gap is queued,
-  // 0.42 s before the 6 s of two PARIS at 20 wpm have sounded. 7 / 5 words in it.
+  // The swapped pair keeps one of its two correct: A missed, R correct, A extra. The run's
+  // time ends with its sound, 5.93 s after its start (two PARIS at 20 wpm are 6 s with the
+  // last word gap, the first mark starting a little after the clock was read): 8 / 5 words
+  // in it. The result waits 5 s for more copy after the end.
   EXPECT_EQ(watch.result(1, 15),
             "\n"
             "   Result of the run\n"
             "\n"
             "   Characters sent 10   copied 9\n"
-            "   Correct 7   wrong 2   missed 1   extra 0\n"
-            "   Accuracy 70 %\n"
-            "   Effective speed 15.1 wpm\n"
+            "   Correct 8   wrong 0   missed 2   extra 1\n"
+            "   Accuracy 72.7 %\n"
+            "   Effective speed 16.2 wpm\n"
             "\n"
             "   Most often wrong or missed:\n"
-            "   A  1: copied as R 1\n"
-            "   R  1: copied as A 1\n"
+            "   A  1: missed 1\n"
             "   S  1: missed 1\n"
             "\n"
             "   Press any key for the menu\n"
+            "\n"
             "\n");
 
   const std::optional<std::string> log = rig.writtenFiles.contents("runs.log");
@@ -132,8 +141,8 @@ TEST(ScoredRun, FileRunResultScreenAndLogLine) {
   EXPECT_TRUE(parsed.problems.empty());
   ASSERT_EQ(parsed.entries.size(), 1u);
   // The sim calendar's day, and the virtual clock's 10:00 plus the run.
-  EXPECT_EQ(parsed.entries[0], (RunLogEntry{"2024-03-09T10:00:05", "file", "PARIS.TXT", 20, 20, 750, 10, 7, 2,
-                                            1, 0, 70, "A:1 R:1 S:1"}));
+  EXPECT_EQ(parsed.entries[0], (RunLogEntry{"2024-03-09T10:00:10", "file", "PARIS.TXT", 20, 20, 750, 10, 8, 0,
+                                            2, 1, 72.7f, "A:1 S:1"}));
 }
 
 // A Koch run copied by ear, one character in twenty wrong, then left: the copy stops after
@@ -147,16 +156,16 @@ TEST(ScoredRun, KochRunStoppedInTheMiddleMeetsTheNinetyPercentRule) {
   rig.answer("20");
   rig.answer("20");
   Watch watch(rig);
-  watch.copyByEar(20, 7, 'T', 10 * SECOND);
+  watch.copyByEar(60, 7, 'T', 10 * SECOND);
   ASSERT_EQ(rig.run().exitStatus, 0);
 
   ASSERT_TRUE(watch.resultShown());
   const std::string result = watch.result(1, 25);
-  EXPECT_TRUE(result.find("   Characters sent 20   copied 20\n") != std::string::npos) << result;
+  EXPECT_TRUE(result.find("   Characters sent 60   copied 60\n") != std::string::npos) << result;
   EXPECT_TRUE(std::regex_search(
-      result, std::regex("   \\(scored up to where the copy stopped; sent in all [0-9]+ \\)\n")))
+      result, std::regex("   \\(scored up to where the copy stopped; sent in all [0-9]+\\)\n")))
       << result;
-  EXPECT_TRUE(result.find("   Correct 19   wrong 1   missed 0   extra 0\n   Accuracy 95 %\n") !=
+  EXPECT_TRUE(result.find("   Correct 59   wrong 1   missed 0   extra 0\n   Accuracy 98.3 %\n") !=
               std::string::npos)
       << result;
   EXPECT_TRUE(result.find("1: copied as T 1\n") != std::string::npos) << result;
@@ -164,6 +173,118 @@ TEST(ScoredRun, KochRunStoppedInTheMiddleMeetsTheNinetyPercentRule) {
               std::string::npos)
       << result;
   EXPECT_FALSE(rig.writtenFiles.contents(""));  // no log asked for
+  EXPECT_EQ(rig.state.settings.kochCount, 3) << "the next Koch question offers 3";
+}
+
+// A short Koch run gives no advice, however well copied; one left without a key is
+// logged as abandoned.
+TEST(ScoredRun, KochAdviceOnlyOnASampleThatTells) {
+  struct Case {
+    const char* name;
+    std::size_t copied;
+    const char* said;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"two characters copied", 2,
+       "   Koch: too few characters to judge (2 of 50); stay with 2 characters.\n", "\t100.0\t"},
+      {"nothing copied", 0, "   Nothing was copied: the run counts as abandoned.\n", "\tabandoned\t"},
+  };
+  for (const Case& c : cases) {
+    SimRig rig;
+    rig.state.scoring = RunScoringOptions{true, "runs.log"};
+    rig.enter(2);
+    rig.answer("5");
+    rig.answer("2");
+    rig.answer("20");
+    rig.answer("20");
+    Watch watch(rig);
+    if (c.copied > 0) {
+      watch.copyByEar(c.copied, 0, 0, 1 * SECOND);
+    } else {
+      rig.keys.typeAt(8 * SECOND, "\x1b");
+      rig.keys.typeAt(20 * SECOND, "x");
+      rig.keys.typeAt(21 * SECOND, "7\r");
+    }
+    ASSERT_EQ(rig.run().exitStatus, 0) << c.name;
+    ASSERT_TRUE(watch.resultShown()) << c.name;
+    const std::string result = watch.result(1, 25);
+    EXPECT_NE(result.find(c.said), std::string::npos) << c.name << "\n" << result;
+    EXPECT_EQ(result.find("90 %"), std::string::npos) << c.name << "\n" << result;
+    EXPECT_EQ(rig.state.settings.kochCount, 2) << c.name;
+    const std::optional<std::string> log = rig.writtenFiles.contents("runs.log");
+    ASSERT_TRUE(log) << c.name;
+    EXPECT_NE(log->find(c.logged), std::string::npos) << c.name << "\n" << *log;
+  }
+}
+
+// Start-up with its defaults, then a scored run of PARIS.TXT at 20 wpm.
+void startScoredFileRun(SimRig& rig, const std::string& text) {
+  rig.state.scoring = RunScoringOptions{true, ""};
+  rig.files.addFile("PARIS.TXT", text);
+  rig.enter(2);
+  rig.answer("4");
+  rig.enter(1);
+  rig.answer("20");
+  rig.answer("20");
+}
+
+// A file run ends when its copy does: the learner two letters behind still types the
+// last ones after the sound has ended, and Enter shows the result at once.
+TEST(ScoredRun, AFileRunWaitsForTheCopyBehindItsEnd) {
+  SimRig rig;
+  startScoredFileRun(rig, "PARIS PARIS\r\n");
+  rig.keys.typeAt(3500 * MS, "par");
+  rig.keys.typeAt(5500 * MS, "is pari");
+  rig.keys.typeAt(8500 * MS, "s");
+  rig.keys.typeAt(9 * SECOND, "\r");
+  rig.keys.typeAt(20 * SECOND, "x");
+  rig.keys.typeAt(21 * SECOND, "7\r");
+  Watch watch(rig);
+  ASSERT_EQ(rig.run().exitStatus, 0);
+  ASSERT_TRUE(watch.resultShown());
+  EXPECT_NE(watch.result(1, 25).find("   Correct 10   wrong 0   missed 0   extra 0\n   Accuracy 100 %\n"),
+            std::string::npos)
+      << watch.result(1, 25);
+  EXPECT_LT(watch.resultShownAt(), 9100 * MS) << "Enter ends the wait";
+  EXPECT_EQ(watch.lastCopyRow(), "paris paris");
+}
+
+// What is scored is what the copy window shows: a backspace erases only as the last key
+// of a step.
+TEST(ScoredRun, TheScoreFollowsTheCopyOnTheScreen) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    const char* shown;
+    const char* counts;
+  };
+  const Case cases[] = {
+      {"Q, Backspace, A in one step",
+       {"P", "Q\bA", "RIS"},
+       "PQARIS",
+       "   Correct 5   wrong 0   missed 0   extra 1\n"},
+      {"Q and Backspace ending a step",
+       {"P", "Q\b", "ARIS"},
+       "PARIS",
+       "   Correct 5   wrong 0   missed 0   extra 0\n"},
+  };
+  for (const Case& c : cases) {
+    SimRig rig;
+    startScoredFileRun(rig, "PARIS\r\n");
+    Nanos at = 2 * SECOND;
+    for (const std::string& keys : c.steps) {
+      rig.keys.typeAt(at, keys);
+      at += 1 * SECOND;
+    }
+    rig.keys.typeAt(at, "\r");
+    rig.keys.typeAt(20 * SECOND, "x");
+    rig.keys.typeAt(21 * SECOND, "7\r");
+    Watch watch(rig);
+    ASSERT_EQ(rig.run().exitStatus, 0) << c.name;
+    EXPECT_EQ(watch.lastCopyRow(), c.shown) << c.name;
+    EXPECT_NE(watch.result(1, 25).find(c.counts), std::string::npos) << c.name << "\n" << watch.result(1, 25);
+  }
 }
 
 TEST(ScoredRun, KeyboardModeShowsNoResultAndLogsNothing) {

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Scored practice in the real program: a file run with --score and --log, its copy typed
-# with a swapped pair and a missing last letter; the result screen, a key to the menu,
+# with a swapped pair and a missing last letter (the result comes 5 s after the end of
+# the file, the time the trainer waits for more copy); the result screen, a key to the menu,
 # the log line; tonwick --progress on that log; a log that cannot be written.
 # Usage: program_score.sh <tonwick-binary> <data-dir>
 source "$(dirname "$0")/tmux_helpers.bash"
@@ -19,13 +20,13 @@ wait_for_text 'freq:  750' || fail "no practice header"
 tmux_cmd send-keys -t probe -l 'prais pari'
 wait_for_text 'Result of the run' 15 || fail "no result screen after the end of the file"
 screen=$(screen_lines)
-for line in '   Characters sent 10   copied 9' '   Correct 7   wrong 2   missed 1   extra 0' \
-  '   Accuracy 70 %' '   A  1: copied as R 1' '   R  1: copied as A 1' '   S  1: missed 1' \
+for line in '   Characters sent 10   copied 9' '   Correct 8   wrong 0   missed 2   extra 1' \
+  '   Accuracy 72.7 %' '   A  1: missed 1' '   S  1: missed 1' \
   '   Press any key for the menu'; do
   grep -qxF -- "$line" <<<"$screen" || fail "the result screen lacks '$line'"
 done
 grep -qE '^   Effective speed [0-9.]+ wpm$' <<<"$screen" || fail "the result screen shows no effective speed"
-echo "result: 7 correct, 2 wrong (a swapped pair), 1 missed, 70 %"
+echo "result: 8 correct, a swapped pair as 1 missed and 1 extra, 1 more missed, 72.7 %"
 
 tmux_cmd send-keys -t probe x
 wait_for_text 'Enter menu number (1-7) [ 4 ] ?' || fail "a key did not go on to the menu"
@@ -34,7 +35,7 @@ expect_exit 0
 expect_sane_terminal
 [[ $(head -1 "$DATA_COPY/runs.log") == date_time$'\t'mode$'\t'* ]] || fail "the log has no header line"
 [[ $(wc -l <"$DATA_COPY/runs.log") -eq 2 ]] || fail "the log does not hold the header and one run"
-tail -1 "$DATA_COPY/runs.log" | grep -qP '^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\tfile\tDRILL.TXT\t20\t20\t750\t10\t7\t2\t1\t0\t70.0\tA:1 R:1 S:1$' ||
+tail -1 "$DATA_COPY/runs.log" | grep -qP '^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\tfile\tDRILL.TXT\t20\t20\t750\t10\t8\t0\t2\t1\t72.7\tA:1 S:1$' ||
   fail "the log line is not as expected: $(tail -1 "$DATA_COPY/runs.log")"
 echo "log: header and one tab-separated line"
 
@@ -43,8 +44,8 @@ type_line "clear; cd '$DATA_COPY' && '$TONWICK' --progress runs.log; echo probe-
 expect_exit 0
 wait_for_text 'runs.log line 3:' || fail "the bad line was not reported with its number"
 wait_for_text 'Accuracy by day' || fail "no lines by day"
-pane_text | grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}    1 run    70.0 % \|█{28}$' ||
-  fail "the day line has no bar of 28 cells: $(pane_text | grep -F ' run ')"
+pane_text | grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}    1 run    72.7 % \|█{29}▏$' ||
+  fail "the day line has no bar of 29 cells and an eighth: $(pane_text | grep -F ' run ')"
 echo "progress: last runs, a bar for the day, line 3 reported and skipped"
 
 run_tonwick --no-sound --score --log /nonexistent-dir/runs.log

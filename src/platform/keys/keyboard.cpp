@@ -109,17 +109,21 @@ std::string Keyboard::waitForKey() {
   return takeKey();
 }
 
-void Keyboard::waitForKeyOrEvent() {
-  const auto eventWaits = [this] {
-    return !pending_.empty() ||
+bool Keyboard::waitForKeyOrEvent(std::optional<Nanos> pause) {
+  const auto woken = [this] {
+    return !buffer_.empty() || !pending_.empty() ||
            std::any_of(traps_.begin(), traps_.end(), [](const KeyTrap& t) { return t.noted; });
   };
+  const std::optional<Nanos> end = pause ? std::optional<Nanos>(clock_.now() + *pause) : std::nullopt;
   capture();
-  while (buffer_.empty() && !eventWaits()) {
-    clock_.waitUntil(clock_.now() + KEY_WAIT_SLICE);
+  while (!woken() && (!end || clock_.now() < *end)) {
+    const Nanos slice = clock_.now() + KEY_WAIT_SLICE;
+    clock_.waitUntil(end ? std::min(*end, slice) : slice);
     capture();
   }
+  return woken();
 }
+
 
 void Keyboard::waitForFreshPress(Nanos pause) {
   // Whatever is typed until the pause ends, armed keys and a Ctrl-Break among them, is

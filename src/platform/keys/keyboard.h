@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/devices.h"
@@ -38,9 +39,10 @@ class Keyboard {
   // Waits, capturing only, until the buffer holds a key, and takes it.
   std::string waitForKey();
   // Waits, capturing only, until the buffer holds a key or an armed key waits for its
-  // handler; takes nothing. A loop that reads keys at its own step boundaries sleeps here,
+  // handler, or `pause` (when given) has passed; takes nothing and answers whether a key
+  // or an event is there. A loop that reads keys at its own step boundaries sleeps here,
   // and F-keys still act the moment they are pressed.
-  void waitForKeyOrEvent();
+  bool waitForKeyOrEvent(std::optional<Nanos> pause = std::nullopt);
   // Waits for one fresh key press, Ctrl-Break included, after the given pause; keys typed
   // before the pause ends are discarded. The closing prompt of the program uses it.
   void waitForFreshPress(Nanos pause);
