@@ -31,6 +31,7 @@ void DecodedKeying::show(Nanos now) {
   for (const char c : text) {
     if (c != ' ') {
       word_ += c;
+      ++lettersShown_;
     } else if (!word_.empty()) {
       wordEnded_ = true;
     }
@@ -47,6 +48,16 @@ void DecodedKeying::show(Nanos now) {
   }
   position_ = console.printingPosition();
   excursion.returnToSendWindow();
+}
+
+void DecodedKeying::keyDown(Nanos time) {
+  decoder_.keyDown(time);
+  timing_.keyDown(time);
+}
+
+void DecodedKeying::keyUp(Nanos time) {
+  decoder_.keyUp(time);
+  timing_.keyUp(time);
 }
 
 std::string DecodedKeying::takeWord() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "keying/keying_timing.h"
 #include "keying/morse_decoder.h"
 #include "platform/screen/screen_model.h"
 #include "records/program_state.h"
@@ -19,6 +20,13 @@ class DecodedKeying {
   DecodedKeying(ProgramState& state, bool followsSender);
 
   MorseDecoder& decoder() { return decoder_; }
+  // The key closes and opens, on the tone timeline: the decoder reads it and the timing
+  // of the marks and gaps is kept for the learner's summary.
+  void keyDown(Nanos time);
+  void keyUp(Nanos time);
+  KeyingTiming timing() const { return timing_.measure(); }
+  // The characters shown so far, blanks left out.
+  int lettersShown() const { return lettersShown_; }
   // Prints the text completed by `now`, then returns to the send window as it was.
   void show(Nanos now);
   // How long from `now` until show() has more to print, if it will without a key-down.
@@ -34,6 +42,8 @@ class DecodedKeying {
   ProgramState& state_;
   MorseDecoder decoder_;
   PrintingPosition position_;
+  KeyingTimingRecorder timing_;
+  int lettersShown_ = 0;
   int lineCount_ = 1;  // the copy line's count, as copyCount is for typed copy
   std::string word_;
   bool wordEnded_ = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "keying/decoded_keying.h"
+#include "keying/keying_summary.h"
 #include "keying/paddle_keying.h"
 #include "platform/sound/tone_queue.h"
 
@@ -80,7 +81,7 @@ KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWord
     if (status.ctsChanged && decoding) {
       // Marks are timed on the tone timeline, as they are heard.
       const Nanos heard = tone.heardNow();
-      status.ctsOn ? decoding->decoder().keyDown(heard) : decoding->decoder().keyUp(heard);
+      status.ctsOn ? decoding->keyDown(heard) : decoding->keyUp(heard);
     }
     if (status.ctsChanged && status.ctsOn) keyTone.keyDown(keyToneHz(state.settings));
     if (status.ctsChanged && !status.ctsOn) keyTone.cut(keyToneHz(state.settings));
@@ -100,6 +101,7 @@ void keyOscillatorLoop(ProgramState& state) {
   std::optional<DecodedKeying> decoding;
   if (state.handKey.decode) decoding.emplace(state, state.handKey.keyer == KeyerMode::Straight);
   runKeying(state, decoding ? &*decoding : nullptr, false);
+  if (decoding && decoding->lettersShown() >= LETTERS_FOR_SUMMARY) showKeyingSummary(state, decoding->timing());
 }
 
 }  // namespace tonwick

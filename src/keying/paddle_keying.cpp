@@ -27,10 +27,9 @@ void soundElement(ProgramState& state, KeyedElement element, DecodedKeying* deco
   tone.requestTone(keyToneHz(state.settings), markUnits);
   if (decoding != nullptr) {
     const FastTicks markEnd = tone.silentFromTick();
-    MorseDecoder& decoder = decoding->decoder();
-    decoder.setDitUnit(soundedLength(state.plan.ditUnit));
-    decoder.keyDown(startOfFastTick(markEnd - convertDuration(markUnits).lengthTicks));
-    decoder.keyUp(startOfFastTick(markEnd));
+    decoding->decoder().setDitUnit(soundedLength(state.plan.ditUnit));
+    decoding->keyDown(startOfFastTick(markEnd - convertDuration(markUnits).lengthTicks));
+    decoding->keyUp(startOfFastTick(markEnd));
   }
   tone.requestTone(SILENT_HZ, durations.elementGap);
 }

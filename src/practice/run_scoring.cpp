@@ -38,7 +38,8 @@ std::string charactersField(const ProgramState& state, CharacterSource source) {
     case CharacterSource::TextFile:
       return state.practice.sourceName;
     case CharacterSource::Keyboard:
-    case CharacterSource::CallSigns:  // logged by the call sign test itself
+    case CharacterSource::CallSigns:  // the trainers log themselves
+    case CharacterSource::EchoWords:
     case CharacterSource::None:
       break;
   }

@@ -12,6 +12,7 @@ enum class ModeRun {
   HandKey,       // the practice screen, then hand-key practice
   EndOfProgram,
   CallsTest,  // the call sign speed test, its own set-up, screen and result
+  EchoTest,   // the echo trainer on the hand key, its own set-up, screen and result
 };
 
 // Where a practice run takes its characters from. Each source has its dialogue in the
@@ -24,6 +25,7 @@ enum class CharacterSource {
   Keyboard,    // the keyboard read as a text file: sent as typed, nothing to copy
   TextFile,    // a text file, until its end
   CallSigns,   // call signs drawn by the call sign generator
+  EchoWords,   // Koch groups or the words of a file, as the echo trainer's set-up asks
 };
 
 // What the result screen of a scored run shows.
@@ -60,6 +62,7 @@ inline constexpr std::array PRACTICE_MODES = {
     PracticeMode{7, "End program", "", ModeRun::EndOfProgram, CharacterSource::None, RunResult::None},
     // The trainers beyond the menu, each entered by its option.
     PracticeMode{0, "", "calls", ModeRun::CallsTest, CharacterSource::CallSigns, RunResult::OwnScreen},
+    PracticeMode{0, "", "echo", ModeRun::EchoTest, CharacterSource::EchoWords, RunResult::OwnScreen},
 };
 
 // The highest menu number, the end of the menu's answer range.

@@ -75,6 +75,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       options.noSound = true;
     } else if (argument == "--calls") {
       options.trainer = trainerOfRun(ModeRun::CallsTest);
+    } else if (argument == "--echo") {
+      options.trainer = trainerOfRun(ModeRun::EchoTest);
     } else if (argument == "--score") {
       options.showScore = true;
     } else if (argument == "--log") {
@@ -156,6 +158,7 @@ std::string usageText() {
          "  --paddle-swap          dit contact on RTS-DSR, dah contact on RTS-CTS\n"
          "  --decode               show what you key as text in the copy window\n"
          "  --calls                the call sign speed test instead of the menu\n"
+         "  --echo                 echo training on the hand key instead of the menu\n"
          "  --score                score the copy: a result screen after each practice run\n"
          "  --log FILE             append each scored run to FILE (tab-separated)\n"
          "  --progress FILE        show the progress kept in such a log and end\n";

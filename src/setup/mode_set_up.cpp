@@ -47,23 +47,6 @@ void askUserString(ProgramState& state) {
   }
 }
 
-void askKochCount(ProgramState& state) {
-  Console& console = state.platform.console;
-  PracticeState& practice = state.practice;
-  printLine(console, "");
-  do {
-    printLine(console, std::string("Koch = ").append(KOCH_ORDER));
-    printLine(console, "        000000001111111111222222222233333333334444");
-    printLine(console, "        234567890123456789012345678901234567890123");
-    printLine(console, "");
-    console.printText("Enter number of Koch characters (2-43)");
-    promptNumber(console, state.settings.kochCount);
-  } while (!isMenuAnswer(state.settings.kochCount, 2, 43));
-  practice.pickString = std::string(KOCH_ORDER).substr(0, static_cast<std::size_t>(state.settings.kochCount));
-  printLine(console, "Characters = " + practice.pickString);
-  practice.stringSource = 1;
-  practice.pickCount = state.settings.kochCount;
-}
 
 void askCharacterSet(ProgramState& state) {
   Console& console = state.platform.console;
@@ -75,6 +58,12 @@ void askCharacterSet(ProgramState& state) {
   } while (!isMenuAnswer(state.settings.characterSetChoice, 1, 6));
   state.practice.setSize = static_cast<float>(
       CHARACTER_SET_SIZES[static_cast<std::size_t>(state.settings.characterSetChoice) - 1]);
+}
+
+// Quietly, as the header shows the speeds used.
+void keepWithinSpeedLimits(float& wpm) {
+  if (wpm > HIGHEST_WPM) wpm = HIGHEST_WPM;
+  if (!(wpm > 0)) wpm = LOWEST_WPM;
 }
 
 // The practice source's name, with the question or the seeding that comes before the
@@ -95,21 +84,35 @@ void nameSource(ProgramState& state, CharacterSource source) {
       practice.sourceName = "con";
       break;
     case CharacterSource::TextFile:
-      printLine(platform.console, "");
-      platform.console.printText("Enter file name ");
-      promptText(platform.console, state.settings.practiceFileName);
-      practice.sourceName = state.settings.practiceFileName;
+      askPracticeFileName(state);
       break;
-    case CharacterSource::CallSigns:  // a trainer with a set-up of its own
+    case CharacterSource::CallSigns:  // the trainers have set-ups of their own
+    case CharacterSource::EchoWords:
     case CharacterSource::None:
       break;
   }
 }
 
-// Quietly, as the header shows the speeds used.
-void keepWithinSpeedLimits(float& wpm) {
-  if (wpm > HIGHEST_WPM) wpm = HIGHEST_WPM;
-  if (!(wpm > 0)) wpm = LOWEST_WPM;
+
+
+}  // namespace
+
+void askKochCount(ProgramState& state) {
+  Console& console = state.platform.console;
+  PracticeState& practice = state.practice;
+  printLine(console, "");
+  do {
+    printLine(console, std::string("Koch = ").append(KOCH_ORDER));
+    printLine(console, "        000000001111111111222222222233333333334444");
+    printLine(console, "        234567890123456789012345678901234567890123");
+    printLine(console, "");
+    console.printText("Enter number of Koch characters (2-43)");
+    promptNumber(console, state.settings.kochCount);
+  } while (!isMenuAnswer(state.settings.kochCount, 2, 43));
+  practice.pickString = std::string(KOCH_ORDER).substr(0, static_cast<std::size_t>(state.settings.kochCount));
+  printLine(console, "Characters = " + practice.pickString);
+  practice.stringSource = 1;
+  practice.pickCount = state.settings.kochCount;
 }
 
 void askSpeeds(ProgramState& state) {
@@ -128,7 +131,13 @@ void askSpeeds(ProgramState& state) {
   if (settings.characterWpm < settings.overallWpm) settings.characterWpm = settings.overallWpm;
 }
 
-}  // namespace
+void askPracticeFileName(ProgramState& state) {
+  Console& console = state.platform.console;
+  printLine(console, "");
+  console.printText("Enter file name ");
+  promptText(console, state.settings.practiceFileName);
+  state.practice.sourceName = state.settings.practiceFileName;
+}
 
 ModeRun setUpMode(ProgramState& state) {
   Platform& platform = state.platform;

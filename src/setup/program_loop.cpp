@@ -5,6 +5,7 @@
 #include "practice/practice_screen.h"
 #include "practice/run_scoring.h"
 #include "setup/calls_trainer.h"
+#include "setup/echo_trainer.h"
 #include "setup/main_menu.h"
 #include "setup/manual_key_sending.h"
 #include "setup/mode_set_up.h"
@@ -19,6 +20,9 @@ void runTrainer(ProgramState& state, const PracticeMode& trainer) {
   switch (trainer.run) {
     case ModeRun::CallsTest:
       runCallsTrainer(state);
+      break;
+    case ModeRun::EchoTest:
+      runEchoTrainer(state);
       break;
     case ModeRun::PracticeLoop:
     case ModeRun::HandKey:
@@ -46,7 +50,8 @@ void runMenuLoop(ProgramState& state) {
         runManualKeySending(state);
         break;
       case ModeRun::EndOfProgram:
-      case ModeRun::CallsTest:  // entered by its option, never from the menu
+      case ModeRun::CallsTest:  // the trainers come by option, never from the menu
+      case ModeRun::EchoTest:
         return;
     }
   }

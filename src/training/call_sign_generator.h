@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "training/seeded_draws.h"
+#include "platform/numbers/seeded_draws.h"
 
 namespace tonwick {
 

@@ -54,6 +54,7 @@ int dialogueAnswers(CharacterSource source) {
     case CharacterSource::Keyboard:
       return 2;
     case CharacterSource::CallSigns:
+    case CharacterSource::EchoWords:
     case CharacterSource::None:
       break;
   }
@@ -106,7 +107,7 @@ TEST(PracticeModes, ALogLineOfAModeUnknownToTheTableIsSkipped) {
     EXPECT_EQ(parsed.entries.size(), 1u) << name;
     ASSERT_EQ(parsed.problems.size(), 1u) << name;
     EXPECT_EQ(parsed.problems[0].lineNumber, 3) << name;
-    EXPECT_EQ(parsed.problems[0].reason, "no mode random, user, file, koch or calls") << name;
+    EXPECT_EQ(parsed.problems[0].reason, "no mode random, user, file, koch, calls or echo") << name;
   }
 }
 

@@ -1,6 +1,7 @@
-# Shared by the sound tests, sourced after tmux_helpers.bash: a private user-mode PulseAudio
-# with a null sink that the program plays into through libpulse, a recorder on the sink's
-# monitor, and the tools that read a recording back.
+# Shared by the sound tests, sourced after tmux_helpers.bash: a private sound server
+# (PulseAudio, or PipeWire's pulse server) with a null sink that the program plays into
+# through libpulse, a recorder on the sink's monitor, and the tools that read a recording
+# back.
 
 RECORD_RATE_HZ=22050
 
@@ -12,15 +13,45 @@ find_sound_tools() {
   command -v sox >/dev/null || skip "sox is not installed"
 }
 
-# start_pulse: the daemon in a private directory of its own (home, runtime directory,
-# socket), so that it meets no other sound server and leaves nothing behind. Sets
-# PULSE_DIR and PULSE_ENV (the environment a client needs to reach it).
+# The sound server the tests start, as TONWICK_SOUND_SERVER names it: "pulseaudio" or
+# "pipewire" (PipeWire with its pulse server and session manager). Unset, the one this
+# machine has: PulseAudio where it is installed, else PipeWire, which is what a Debian
+# desktop whose sound PipeWire serves has (pipewire-audio conflicts with pulseaudio).
+# Either way the trainer reaches it through the PulseAudio protocol.
+sound_server() {
+  if [[ -n "${TONWICK_SOUND_SERVER:-}" ]]; then
+    echo "$TONWICK_SOUND_SERVER"
+  elif command -v pulseaudio >/dev/null || ! command -v pipewire-pulse >/dev/null; then
+    echo pulseaudio
+  else
+    echo pipewire
+  fi
+}
+
+# start_pulse: a private server that speaks PulseAudio's protocol, with a null sink "tw",
+# in a directory of its own (home, runtime directory, configuration, socket), so that it
+# meets no other sound server and leaves nothing behind. Sets SOUND_SERVER, PULSE_DIR,
+# PULSE_ENV (the environment a client needs to reach it) and PULSE_PID (the process whose
+# end takes the server away from its clients).
 start_pulse() {
-  command -v pulseaudio >/dev/null || skip "pulseaudio is not installed: no sound server can run here"
+  SOUND_SERVER=$(sound_server)
   command -v parec >/dev/null || skip "parec (pulseaudio-utils) is not installed"
+  command -v pactl >/dev/null || skip "pactl (pulseaudio-utils) is not installed"
   PULSE_DIR=$(mktemp -d)
   mkdir -p "$PULSE_DIR/home" "$PULSE_DIR/runtime"
   chmod 700 "$PULSE_DIR/runtime"
+  SERVER_PIDS=()
+  at_exit stop_pulse
+  case $SOUND_SERVER in
+    pulseaudio) start_private_pulseaudio ;;
+    pipewire) start_private_pipewire ;;
+    *) fail "TONWICK_SOUND_SERVER is '$SOUND_SERVER': pulseaudio or pipewire" ;;
+  esac
+  echo "sound server: a private $SOUND_SERVER"
+}
+
+start_private_pulseaudio() {
+  command -v pulseaudio >/dev/null || skip "pulseaudio is not installed: no PulseAudio can run here"
   PULSE_ENV="HOME=$PULSE_DIR/home XDG_RUNTIME_DIR=$PULSE_DIR/runtime PULSE_SERVER=unix:$PULSE_DIR/pulse.sock"
   # The null sink keeps every sample only with norewinds=1; without it a recording loses
   # its first milliseconds when a client starts.
@@ -28,24 +59,86 @@ start_pulse() {
     -L "module-null-sink sink_name=tw norewinds=1" \
     -L "module-native-protocol-unix socket=$PULSE_DIR/pulse.sock" >"$PULSE_DIR/daemon.log" 2>&1 &
   PULSE_PID=$!
-  at_exit stop_pulse
+  SERVER_PIDS+=("$PULSE_PID")
+  await_pulse_sink || skip "the user-mode PulseAudio did not start here: $(server_errors '^E:')"
+}
+
+# PipeWire as a desktop runs it (the daemon, WirePlumber, the pulse server), reading a
+# configuration of our own beside the stock one: a null sink, and no device monitors, so
+# that it never opens the machine's sound cards, cameras or Bluetooth. No D-Bus: the
+# desktop's session bus stays out of it, and so do the portal's permissions that need it.
+start_private_pipewire() {
+  local tool
+  for tool in pipewire pipewire-pulse wireplumber; do
+    command -v $tool >/dev/null || skip "$tool is not installed: no PipeWire can run here"
+  done
+  local config=$PULSE_DIR/config
+  mkdir -p "$config/pipewire/pipewire.conf.d" "$config/wireplumber/main.lua.d" "$config/wireplumber/bluetooth.lua.d"
+  cat >"$config/pipewire/pipewire.conf.d/tonwick-null-sink.conf" <<'CONF'
+context.objects = [
+  { factory = adapter
+    args = {
+      factory.name = support.null-audio-sink
+      node.name = tw
+      node.description = "tonwick test sink"
+      media.class = Audio/Sink
+      audio.position = [ MONO ]
+      monitor.channel-volumes = true
+    }
+  }
+]
+CONF
+  cat >"$config/wireplumber/main.lua.d/51-tonwick-private.lua" <<'CONF'
+alsa_monitor.enabled = false
+v4l2_monitor.enabled = false
+libcamera_monitor.enabled = false
+default_access.properties["enable-flatpak-portal"] = false
+CONF
+  echo 'bluez_monitor.enabled = false' >"$config/wireplumber/bluetooth.lua.d/51-tonwick-private.lua"
+  PULSE_ENV="HOME=$PULSE_DIR/home XDG_RUNTIME_DIR=$PULSE_DIR/runtime XDG_CONFIG_HOME=$config"
+  PULSE_ENV+=" PULSE_SERVER=unix:$PULSE_DIR/runtime/pulse/native"
+  local daemon_env=(env -u DBUS_SESSION_BUS_ADDRESS -u PIPEWIRE_REMOTE -u PIPEWIRE_RUNTIME_DIR $PULSE_ENV)
+  "${daemon_env[@]}" pipewire >"$PULSE_DIR/daemon.log" 2>&1 &
+  SERVER_PIDS+=($!)
   for ((i = 0; i < 50; i++)); do
-    env $PULSE_ENV pactl info >/dev/null 2>&1 && return 0
-    kill -0 "$PULSE_PID" 2>/dev/null || break
+    [[ -S "$PULSE_DIR/runtime/pipewire-0" ]] && break
     sleep 0.1
   done
+  "${daemon_env[@]}" wireplumber >>"$PULSE_DIR/daemon.log" 2>&1 &
+  SERVER_PIDS+=($!)
+  "${daemon_env[@]}" pipewire-pulse >>"$PULSE_DIR/daemon.log" 2>&1 &
+  PULSE_PID=$!
+  SERVER_PIDS+=("$PULSE_PID")
+  await_pulse_sink || skip "the private PipeWire did not start here: $(server_errors '^\[E\]|rror')"
+}
+
+# Until the server answers with the null sink as its default; false when it does not.
+await_pulse_sink() {
+  for ((i = 0; i < 50; i++)); do
+    env $PULSE_ENV pactl info 2>/dev/null | grep -qx 'Default Sink: tw' && return 0
+    local pid
+    for pid in "${SERVER_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null || return 1; done
+    sleep 0.1
+  done
+  return 1
+}
+
+# server_errors PATTERN: the first lines of the daemons' log that match, or why there are none.
+server_errors() {
   local reason
-  reason=$(grep -E '^E:' "$PULSE_DIR/daemon.log" | head -3)
-  skip "the user-mode PulseAudio did not start here: ${reason:-no answer on its socket}"
+  reason=$(grep -E "$1" "$PULSE_DIR/daemon.log" | head -3)
+  echo "${reason:-no answer on its socket}"
 }
 
 stop_pulse() {
   [[ -n "${RECORDER_PID:-}" ]] && kill "$RECORDER_PID" 2>/dev/null && wait "$RECORDER_PID" 2>/dev/null
   RECORDER_PID=
-  if [[ -n "${PULSE_PID:-}" ]]; then
-    kill "$PULSE_PID" 2>/dev/null && wait "$PULSE_PID" 2>/dev/null
-    PULSE_PID=
-  fi
+  local pid
+  for pid in "${SERVER_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  SERVER_PIDS=()
+  PULSE_PID=
   [[ -n "${PULSE_DIR:-}" ]] && rm -rf "$PULSE_DIR"
   PULSE_DIR=
 }

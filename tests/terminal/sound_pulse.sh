@@ -1,6 +1,6 @@
 #!/bin/bash
 # The real sound path: the program plays a file run at 20 wpm through libpulse into a
-# private PulseAudio null sink; the sink's monitor, recorded, decodes to the file's text
+# private sound server's null sink (PulseAudio or PipeWire); the sink's monitor, recorded, decodes to the file's text
 # and has the marks and gaps the speed asks for. Then the sound server is killed in the
 # middle of a second run, which must go on silently on the clock to the file's end, and
 # the program says so after it ends. Skipped (status 77) where no sound server can run.
@@ -34,7 +34,7 @@ echo "decoded from the sink: $decoded"
 "$TONE_LENGTHS" "$recording" --raw $RECORD_RATE_HZ --marks 58.4,180.2 --gaps 58.4,178.5,420.5,662.5 \
   --tolerance-ms 2.5 --period-tolerance-ms 0.25 --max-disturbed-percent 5 ||
   fail "marks or gaps from the sink have the wrong lengths"
-echo "sound through PulseAudio: decoded to the text, marks and gaps as at 20 wpm"
+echo "sound through $SOUND_SERVER: decoded to the text, marks and gaps as at 20 wpm"
 
 # The same run again; three seconds in, the sound server dies. The run must reach the
 # file's end on the clock, taking as long as the first run did (to a second or two).
