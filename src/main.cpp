@@ -114,7 +114,7 @@ int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock,
   ProgramState state(platform);
   state.handKey = options.handKey;
   state.trainer = options.trainer;
-  state.scoring = RunScoringOptions{options.showScore, options.logPath};
+  state.scoring = RunScoringOptions{options.showScore, options.logPath, options.focus};
   const int status = runProgram(state);
   logFailure = state.logFailure;
   return status;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/numbers/seeded_draws.h"
 
 #include "records/practice_modes.h"
 #include "records/screen_areas.h"
@@ -30,6 +33,10 @@ struct PracticeState {
   int copyColumn = COPY_WINDOW_FIRST_COLUMN;
   int copyCount = 1;
   int lastKeyWasBackspace = 0;
+  // A focused run: one weight for each character the pickers draw from, and the draws;
+  // empty weights, the classic picks.
+  std::vector<double> focusWeights;
+  SeededDraws focusDraws{0};
 };
 
 }  // namespace tonwick

@@ -9,6 +9,7 @@ namespace tonwick {
 struct RunScoringOptions {
   bool showResult = false;  // the result screen after each run
   std::string logPath;      // empty: no log
+  bool focus = false;       // random and Koch groups weighted by what the log says was missed
 
   bool active() const { return showResult || !logPath.empty(); }
 };

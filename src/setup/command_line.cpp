@@ -75,6 +75,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       options.noSound = true;
     } else if (argument == "--calls") {
       options.trainer = trainerOfRun(ModeRun::CallsTest);
+    } else if (argument == "--focus") {
+      options.focus = true;
     } else if (argument == "--echo") {
       options.trainer = trainerOfRun(ModeRun::EchoTest);
     } else if (argument == "--score") {
@@ -127,6 +129,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
       return result;
     }
   }
+  // The weights come from the log: without one there is nothing to focus on.
+  if (options.focus && options.logPath.empty()) {
+    result.error = "--focus needs --log FILE";
+    return result;
+  }
   // A straight key has one contact: there is nothing to swap.
   if (options.handKey.paddleSwap && options.handKey.keyer == KeyerMode::Straight) {
     result.error = "--paddle-swap needs --keyer iambic-a or iambic-b";
@@ -161,7 +168,9 @@ std::string usageText() {
          "  --echo                 echo training on the hand key instead of the menu\n"
          "  --score                score the copy: a result screen after each practice run\n"
          "  --log FILE             append each scored run to FILE (tab-separated)\n"
-         "  --progress FILE        show the progress kept in such a log and end\n";
+         "  --progress FILE        show the progress kept in such a log and end\n"
+         "  --focus                with --log: random and Koch groups favour the characters\n"
+         "                         the log's latest runs missed\n";
 }
 
 }  // namespace tonwick

@@ -27,6 +27,7 @@ struct CommandLine {
   const PracticeMode* trainer = nullptr;  // a trainer instead of the menu
   bool showScore = false;    // a result screen after each practice run
   std::string logPath;       // scored runs appended here
+  bool focus = false;        // random and Koch groups weighted by the log's misses
   std::string progressPath;  // print the progress of this log and end
 };
 

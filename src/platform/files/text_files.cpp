@@ -83,6 +83,24 @@ void TextFiles::openTextFile(const std::string& name, int number) {
   open_[number] = std::move(file);
 }
 
+bool TextFiles::readWhole(const std::string& name, const std::function<void(std::string_view)>& take) {
+  keyboard_.stepBoundary();
+  auto opened = files_.openForReading(name);
+  if (std::holds_alternative<FileOpenError>(opened)) return false;
+  ByteSource& source = *std::get<std::unique_ptr<ByteSource>>(opened);
+  std::array<std::uint8_t, 65536> buffer{};
+  for (;;) {
+    const std::optional<std::size_t> count = source.read(buffer);
+    if (!count) {
+      source.waitForData();
+      keyboard_.capture();
+      continue;
+    }
+    if (*count == 0) return true;
+    take(std::string_view(reinterpret_cast<const char*>(buffer.data()), *count));
+  }
+}
+
 bool TextFiles::atEndOfFile(int number) {
   keyboard_.stepBoundary();
   OpenFile& file = openFile(number);

@@ -9,8 +9,8 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "platform/host/time/host_clock.h"
 #include "platform/host/terminal/stderr_capture.h"
+#include "platform/host/time/host_clock.h"
 
 namespace tonwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/host/terminal/cursor_style.h"
+#include "platform/screen/cursor_style.h"
 
 namespace tonwick {
 namespace {
