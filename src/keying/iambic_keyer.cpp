@@ -17,7 +17,9 @@ std::optional<KeyedElement> IambicKeyer::poll(FastTicks nowTick, Paddles paddles
     return std::nullopt;
   }
   sounding_ = choose(paddles);
-  oppositeRemembered_ = false;
+  // The paddles as the element starts are part of its time: a squeeze held steady and
+  // released inside the element shows no change to note while it lasts.
+  oppositeRemembered_ = sounding_ && closed(opposite(*sounding_), paddles);
   return sounding_;
 }
 
