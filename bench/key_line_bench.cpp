@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-key loop on a key line that another thread drives in real time, with the
 // host clock's real waiting:
 //   1. the time from a CTS change to the tone request it causes (a tone queued at a

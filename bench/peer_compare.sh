@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures tonwick and a peer trainer from Debian, cwcp (package cwcp), doing the same
 # work in the same run: both send PARIS at 20 wpm and 750 Hz into a private PulseAudio
 # null sink (each through its own PulseAudio output), driven through tmux at each terminal

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Paddles and the decoder on the real program, played through the serial driver stand-in.
 # "CQ" keyed on a straight key at 20 wpm, against the header's 15, is read back from the copy
 # window of --decode and from the --record copy of the tone. So is "CQ" keyed on the dit
