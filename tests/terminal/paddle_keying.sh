@@ -19,17 +19,6 @@ find_sound_tools
 find_key_standin
 start_tmux 80 25 screen-256color
 
-# "CQ" as a hand keys it on paddles, in ms from the start. C: the dah paddle, the dit paddle
-# squeezed in, the dah let go in the second dah, the dit in the last dit. Q (after a letter
-# gap of about 220 ms): the dah paddle held, the dit pressed in the second dah and let go in
-# the dit, the dah let go in the last dah. Every edge lies 30 ms or more from an element
-# boundary, and modes A and B read it alike.
-cq_on_paddles() {
-  local dit=$1 dah=$2
-  "$DRIVER" "$3" contacts "$dah+@0" "$dit+@50" "$dah-@600" "$dit-@850" \
-    "$dah+@1100" "$dit+@1500" "$dit-@1800" "$dah-@2000"
-}
-
 # "CQ" as a squeeze held steady and let go inside an element, both paddles at once, where
 # only mode B's memory of the opposite paddle completes the letters. C: the dah paddle,
 # the dit squeezed in 50 ms later, both let go 120 ms into the third element (the dah from
@@ -56,12 +45,10 @@ expect_copied_cq() {
   echo "$1: copy window '$copied', recording decoded '$decoded'"
 }
 
-# A straight key, 60 ms units (20 wpm): C, a letter gap of 180 ms, Q.
 lines="$DATA_COPY/lines-straight"
 "$DRIVER" "$lines" create
 hand_key_run "$lines" "$DATA_COPY/straight.wav" --decode
-"$DRIVER" "$lines" contacts cts+@0 cts-@180 cts+@240 cts-@300 cts+@360 cts-@540 cts+@600 cts-@660 \
-  cts+@840 cts-@1020 cts+@1080 cts-@1260 cts+@1320 cts-@1380 cts+@1440 cts-@1620
+cq_on_straight_key "$lines"
 sleep 0.7
 expect_copied_cq straight "$DATA_COPY/straight.wav"
 
