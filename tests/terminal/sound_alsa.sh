@@ -1,0 +1,48 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The ALSA output on a device that plays in real time: the program plays a file run at
+# 20 wpm through ALSA's pulse plugin (--audio-device pulse names no sink of the server, so
+# the ALSA output opens that PCM) into the private sound server's null sink, recorded at
+# its monitor. The practice run is written ahead into a deep buffer, so no late wake-up
+# lets the device run dry: the recording decodes to the text and every mark, every gap and
+# every mark-to-mark period has its length, none grown. Skipped where no sound server can
+# run or ALSA has no pulse plugin (libasound2-plugins).
+# Usage: sound_alsa.sh <tonwick-binary> <data-dir>
+source "$(dirname "$0")/tmux_helpers.bash"
+source "$(dirname "$0")/sound_helpers.bash"
+find_tonwick "$1" "$2"
+find_sound_tools
+compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so" >/dev/null ||
+  skip "ALSA's pulse plugin is not installed (libasound2-plugins)"
+start_pulse
+start_tmux 80 25 screen-256color
+
+# The first line of the shipped PARIS.TXT, about forty seconds at 20 wpm.
+head -1 "$2/PARIS.TXT" >"$DATA_COPY/LINE1.TXT"
+recording="$PULSE_DIR/monitor.raw"
+record_sink "$recording"
+type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK' --audio-device pulse; echo probe-exit=\$?"
+start_with_defaults
+file_run_at_20wpm LINE1.TXT
+wait_for_text 'freq:  750' || fail "the run did not start"
+# The server names its client: ALSA's plugin, not the program's own PulseAudio output.
+client=$(env $PULSE_ENV pactl list sink-inputs | grep -F 'application.name')
+echo "playing into the sink: $client"
+grep -qi 'ALSA' <<<"$client" || fail "the program does not play through ALSA: $client"
+wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 90 || fail "the file run did not end at the file's end"
+answer 7 'Enter menu number (1-7) [ 4 ] ?'
+expect_exit 0
+stop_recording
+pane_text | grep -iE 'ALSA lib|^[EWI]: \[|assertion' && fail "a sound library wrote to the terminal (above)"
+
+expected=$(normalised_words <"$DATA_COPY/LINE1.TXT")
+decoded=$(decode_raw "$recording")
+echo "decoded from the sink: $decoded"
+[[ "$decoded" == "$expected" ]] || fail "the sink's recording decodes as '$decoded', not '$expected'"
+# The lengths of sound_record.sh. The server hands the stream on in periods of a few
+# milliseconds and resamples it, so the periods are held to a quarter of a millisecond;
+# none may be disturbed: a device that ran dry would stretch the gap it fell in.
+"$TONE_LENGTHS" "$recording" --raw $RECORD_RATE_HZ --marks 58.4,180.2 --gaps 58.4,178.5,420.5,662.5 \
+  --tolerance-ms 2.5 --period-tolerance-ms 0.25 --max-disturbed-percent 0 ||
+  fail "marks or gaps through ALSA have the wrong lengths"
+echo "sound through ALSA into $SOUND_SERVER: decoded to the text, every mark and gap as at 20 wpm"
