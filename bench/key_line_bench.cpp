@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-key loop on a key line that another thread drives in real time, with the
 // host clock's real waiting:
 //   1. the time from a CTS change to the tone request it causes (a tone queued at a
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "hand_key_bench_parts.h"
 #include "keying/key_oscillator.h"
 #include "platform/host/time/host_clock.h"
 #include "platform/sim/sim_key_input.h"
@@ -35,42 +37,6 @@ namespace {
 using namespace tonwick;
 
 constexpr Nanos MS = 1'000'000;
-
-// Keys pushed by the bench thread: only the closing Esc.
-class QueuedKeys final : public KeyInput {
- public:
-  std::optional<KeyPress> readKey() override {
-    std::lock_guard lock(mutex_);
-    if (keys_.empty()) return std::nullopt;
-    KeyPress press = keys_.front();
-    keys_.pop_front();
-    return press;
-  }
-  void push(KeyPress press) {
-    std::lock_guard lock(mutex_);
-    keys_.push_back(std::move(press));
-  }
-
- private:
-  std::mutex mutex_;
-  std::deque<KeyPress> keys_;
-};
-
-// The tone timeline on the wall clock; notes when each request reached it.
-class TimingAudioOutput final : public AudioOutput {
- public:
-  explicit TimingAudioOutput(Clock& clock) : clock_(clock), origin_(clock.now()) {}
-  Nanos timelineNow() override { return clock_.now() - origin_; }
-  FastTicks earliestStartTick() override { return fastTickAt(timelineNow()) + 1; }
-  void play(const ScheduledTone&) override { requestTimes.push_back(clock_.now()); }
-  void cutFrom(FastTicks) override { requestTimes.push_back(clock_.now()); }
-
-  std::vector<Nanos> requestTimes;
-
- private:
-  Clock& clock_;
-  Nanos origin_;
-};
 
 // A key line whose CTS the bench thread sets, with the change flag of the real register.
 class ThreadDrivenKeyLine final : public KeyLines {
@@ -128,9 +94,9 @@ struct Bench {
 
   int neverReadable[2] = {-1, -1};
   HostClock clock{openPipe(neverReadable)};
-  QueuedKeys keys;
+  bench::QueuedKeys keys;
   SimDisplay display;
-  TimingAudioOutput audio{clock};
+  bench::TimingAudioOutput audio{clock};
   bench::NoFiles files;
   ThreadDrivenKeyLine line;
   Platform platform{Devices{&display, &keys, &clock, &audio, &files, &line}};

@@ -1,22 +1,29 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures tonwick and a peer trainer from Debian, cwcp (package cwcp), doing the same
 # work in the same run: both send PARIS at 20 wpm and 750 Hz into a private PulseAudio
-# null sink (each through its own PulseAudio output), driven through tmux at 80 x 25, in
-# ROUNDS interleaved rounds (3 unless told otherwise). For each round it reports the
+# null sink (each through its own PulseAudio output), driven through tmux at each terminal
+# size of SIZES (columns x rows, 80x25 unless told otherwise), in ROUNDS interleaved rounds
+# (3 unless told otherwise; each round runs every size, tonwick then cwcp). For each round
+# and size it reports the
 # start-up time (launch to the first screen), the CPU used while sending and while idle
 # at its menu (time on a CPU of all its threads, from /proc/PID/task/*/schedstat), the
 # peak resident memory (VmHWM) and the timing error of the recorded sink (the largest
 # error of a mark-to-mark period, in samples at 22050 Hz); then the medians and tonwick's
-# figures as a share of cwcp's.
+# figures as a share of cwcp's, size by size.
 #
-#   bench/peer_compare.sh <build-dir> [SECONDS] [ROUNDS]
+#   bench/peer_compare.sh <build-dir> [SECONDS] [ROUNDS] [SIZES]   # SIZES e.g. 80x25,200x60,400x120
 #
 # Pin it to cores of its own (taskset -c 2,3 ...) when other work runs on the machine.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "${1:?usage: peer_compare.sh <build-dir> [SECONDS]}")
+build=$(realpath "${1:?usage: peer_compare.sh <build-dir> [SECONDS] [ROUNDS] [SIZES]}")
 seconds=${2:-20}
 rounds=${3:-3}
+IFS=, read -ra sizes <<<"${4:-80x25}"
+for size in "${sizes[@]}"; do
+  [[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "a size is COLUMNSxROWS, not \"$size\"" >&2; exit 2; }
+done
 source "$here/../tests/terminal/tmux_helpers.bash"
 source "$here/../tests/terminal/sound_helpers.bash"
 find_tonwick "$build/tonwick" "$here/../data"
@@ -98,23 +105,36 @@ measure_cwcp() {
 # median COLUMN FILE: the median of one column of the rounds.
 median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
+# The pane at COLUMNSxROWS; the shell in it redraws its prompt.
+resize_pane() {
+  tmux_cmd resize-window -t probe -x "${1%x*}" -y "${1#*x}"
+  sleep 0.2
+}
+
 results=$(mktemp -d)
 at_exit "rm -rf '$results'"
 echo "| trainer | start-up | CPU sending | CPU idle | peak memory | timing error |"
 echo "|---|---|---|---|---|---|"
 for ((round = 1; round <= rounds; round++)); do
-  measure_tonwick >>"$results/tonwick"
-  report "tonwick, round $round" $(tail -1 "$results/tonwick")
-  measure_cwcp >>"$results/cwcp"
-  report "cwcp, round $round" $(tail -1 "$results/cwcp")
+  for size in "${sizes[@]}"; do
+    resize_pane "$size"
+    for trainer in tonwick cwcp; do
+      "measure_$trainer" >>"$results/$trainer-$size"
+      report "$trainer, ${size/x/ x }, round $round" $(tail -1 "$results/$trainer-$size")
+    done
+  done
 done
-for trainer in tonwick cwcp; do
-  report "$trainer, median of $rounds" $(for c in 1 2 3 4 5; do median $c "$results/$trainer"; done)
+for size in "${sizes[@]}"; do
+  for trainer in tonwick cwcp; do
+    report "$trainer, ${size/x/ x }, median of $rounds" $(for c in 1 2 3 4 5; do median $c "$results/$trainer-$size"; done)
+  done
 done
-echo
-echo "tonwick as a share of cwcp (medians):"
-for c in 1 2 3 4; do
-  name=$(echo "start-up,CPU sending,CPU idle,peak memory" | cut -d, -f$c)
-  awk -v n="$name" -v t="$(median $c "$results/tonwick")" -v p="$(median $c "$results/cwcp")" \
-    'BEGIN {printf "  %s: %.3fx\n", n, (p > 0 ? t / p : 0)}'
+for size in "${sizes[@]}"; do
+  echo
+  echo "tonwick as a share of cwcp at ${size/x/ x } (medians):"
+  for c in 1 2 3 4; do
+    name=$(echo "start-up,CPU sending,CPU idle,peak memory" | cut -d, -f$c)
+    awk -v n="$name" -v t="$(median $c "$results/tonwick-$size")" -v p="$(median $c "$results/cwcp-$size")" \
+      'BEGIN {printf "  %s: %.3fx\n", n, (p > 0 ? t / p : 0)}'
+  done
 done

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU and peak memory of a whole random practice run on the host path: the wall clock,
 // the sound output the trainer chooses (or the silent wall-clock output), the program's own
 // screen model, keyboard, tone service, player, pickers and copy window. Only the terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU used while the program waits on queued tones, and the output latency the sound
 // system reports. Sends dits and gaps as the player does for a while (30 s unless told
 // otherwise), then prints the figures.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in
 # build-asan/ (or $TONWICK_ASAN_BUILD_DIR). Any finding fails the test it arose in.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tonwick: command line, the host platform, the program, the exit status.
 
 #include <langinfo.h>
@@ -17,6 +18,7 @@
 #include "platform/host/files/host_file_system.h"
 #include "platform/host/files/installed_data_folder.h"
 #include "platform/host/files/regular_file_stream.h"
+#include "platform/host/files/user_config_file.h"
 #include "platform/host/key_line/input_device_key_line.h"
 #include "platform/host/key_line/key_input_listing.h"
 #include "platform/host/key_line/serial_key_line.h"
@@ -30,6 +32,7 @@
 #include "practice/progress_report.h"
 #include "practice/run_log.h"
 #include "setup/command_line.h"
+#include "setup/config_file.h"
 #include "setup/program_loop.h"
 
 namespace {
@@ -71,7 +74,7 @@ int showProgress(const std::string& path) {
   const std::string failure =
       streamRegularFile(path, [&reader](std::string_view bytes) { reader.read(bytes); });
   if (!failure.empty()) {
-    print(stderr, "tonwick: cannot read the run log " + path + ": " + failure + "\n");
+    print(stderr, "tonwick: cannot read " + path + ": " + failure + "\n");
     return EXIT_CANNOT_START;
   }
   reader.finish();
@@ -114,7 +117,7 @@ int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock,
   ProgramState state(platform);
   state.handKey = options.handKey;
   state.trainer = options.trainer;
-  state.scoring = RunScoringOptions{options.showScore, options.logPath};
+  state.scoring = RunScoringOptions{options.showScore, options.logPath, options.focus};
   const int status = runProgram(state);
   logFailure = state.logFailure;
   return status;
@@ -151,7 +154,8 @@ int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
 
 int main(int argc, char** argv) {
   using namespace tonwick;
-  const CommandLineResult parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const CommandLineResult parsed =
+      readProgramOptions(std::vector<std::string>(argv + 1, argv + argc), readUserConfigFile);
   if (!parsed.error.empty()) {
     print(stderr, "tonwick: " + parsed.error + "\n");
     return EXIT_USAGE;

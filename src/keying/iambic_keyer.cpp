@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/iambic_keyer.h"
 
 namespace tonwick {
@@ -17,7 +18,9 @@ std::optional<KeyedElement> IambicKeyer::poll(FastTicks nowTick, Paddles paddles
     return std::nullopt;
   }
   sounding_ = choose(paddles);
-  oppositeRemembered_ = false;
+  // The paddles as the element starts are part of its time: a squeeze held steady and
+  // released inside the element shows no change to note while it lasts.
+  oppositeRemembered_ = sounding_ && closed(opposite(*sounding_), paddles);
   return sounding_;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <optional>
@@ -23,8 +24,9 @@ struct Paddles {
 // first (the dit when both close at the same read). The next element is chosen in the
 // last fast tick of the element gap, the moment a request joins the sound back to back:
 // mode A looks at the paddles as they are then; mode B also remembers the opposite
-// paddle closed at any time since the element was chosen, so a squeeze released during
-// an element still adds the opposite one.
+// paddle closed at any time from the choice of the element on (closed already then, or
+// closed later), so a squeeze released during an element adds exactly one opposite
+// element. The caller may poll only when a paddle changes and at that last tick.
 class IambicKeyer {
  public:
   explicit IambicKeyer(KeyerMode mode) : remembers_(mode == KeyerMode::IambicB) {}

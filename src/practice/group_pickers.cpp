@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "practice/group_pickers.h"
 
+#include "practice/focus_weights.h"
 #include "sender/player.h"
 
 namespace tonwick {
@@ -31,7 +33,9 @@ int drawBelow(ProgramState& state, float count) {
 
 int nextRandomIndex(ProgramState& state) {
   closeGroupAndLine(state);
-  const int index = drawBelow(state, state.practice.setSize);
+  PracticeState& practice = state.practice;
+  const int index = practice.focusWeights.empty() ? drawBelow(state, practice.setSize)
+                                                   : drawWeighted(practice.focusWeights, practice.focusDraws);
   ++state.practice.groupChars;
   return index;
 }
@@ -41,12 +45,16 @@ std::string nextStringCharacter(ProgramState& state) {
   PracticeState& practice = state.practice;
   const float count = practice.pickCount;
   const bool repeatsLast = practice.repeatTwice == 1 && practice.lastPick != 0;
-  int candidate = repeatsLast ? practice.lastPick : drawBelow(state, count) + 1;
+  const auto drawPosition = [&] {
+    return practice.focusWeights.empty() ? drawBelow(state, count) + 1
+                                         : drawWeighted(practice.focusWeights, practice.focusDraws) + 1;
+  };
+  int candidate = repeatsLast ? practice.lastPick : drawPosition();
   // Positions are compared, not characters; with two or more positions at most one is
   // excluded, so the draws end.
   while (count > 1 && (candidate == practice.lastDoubledPick ||
                        (practice.avoidRepeat == 1 && candidate == practice.lastPick))) {
-    candidate = drawBelow(state, count) + 1;
+    candidate = drawPosition();
   }
   const std::size_t position = static_cast<std::size_t>(candidate);
   std::string character;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "practice/send_window_excursion.h"
 
 #include "practice/screen_areas.h"

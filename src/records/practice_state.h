@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/numbers/seeded_draws.h"
 
 #include "records/practice_modes.h"
 
@@ -29,6 +33,10 @@ struct PracticeState {
   int copyColumn = 1;
   int copyCount = 1;
   int lastKeyWasBackspace = 0;
+  // A focused run: one weight for each character the pickers draw from, and the draws;
+  // empty weights, the classic picks.
+  std::vector<double> focusWeights;
+  SeededDraws focusDraws{0};
 };
 
 }  // namespace tonwick

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@ namespace tonwick {
 struct RunScoringOptions {
   bool showResult = false;  // the result screen after each run
   std::string logPath;      // empty: no log
+  bool focus = false;       // random and Koch groups weighted by what the log says was missed
 
   bool active() const { return showResult || !logPath.empty(); }
 };

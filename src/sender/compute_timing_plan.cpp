@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sender/compute_timing_plan.h"
 #include "platform/errors/fatal_error.h"
 #include "platform/numbers/single_precision.h"

@@ -1,47 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/command_line.h"
 
-#include <charconv>
-#include <cstdio>
+#include <algorithm>
 #include <string_view>
+
+#include "setup/option_table.h"
 
 namespace tonwick {
 namespace {
 
-// An argument as an error message quotes it: control characters as \xNN, so that the
-// message stays one line and nothing typed reaches the terminal as a control sequence.
-std::string shown(const std::string& argument) {
-  std::string text;
-  for (unsigned char c : argument) {
-    if (c < 0x20 || c == 0x7f) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", c);
-      text += escape;
-    } else {
-      text.push_back(static_cast<char>(c));
-    }
-  }
-  return text;
-}
+constexpr std::string_view TRY_HELP = " (try --help)";
 
-bool parseVolume(const std::string& text, int& volume) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 100) return false;
-  volume = value;
-  return true;
-}
-
-bool parseKeyer(const std::string& text, KeyerMode& keyer) {
-  if (text == "straight") {
-    keyer = KeyerMode::Straight;
-  } else if (text == "iambic-a") {
-    keyer = KeyerMode::IambicA;
-  } else if (text == "iambic-b") {
-    keyer = KeyerMode::IambicB;
-  } else {
-    return false;
+// The row of "--name" or "-x", or nullptr.
+const OptionRow* optionNamed(std::string_view option) {
+  if (option.starts_with("--")) return findOption(option.substr(2));
+  if (option.size() != 2) return nullptr;
+  for (const OptionRow& row : optionTable()) {
+    if (row.shortName != 0 && row.shortName == option[1]) return &row;
   }
-  return true;
+  return nullptr;
 }
 
 }  // namespace
@@ -49,119 +26,88 @@ bool parseKeyer(const std::string& text, KeyerMode& keyer) {
 bool isKeyInput(const std::string& text) {
   constexpr std::string_view INPUT_DEVICES = "/dev/input/";
   return text == "serial" || text == "terminal" ||
-         (text.size() > INPUT_DEVICES.size() && text.compare(0, INPUT_DEVICES.size(), INPUT_DEVICES) == 0);
+         (text.size() > INPUT_DEVICES.size() && text.starts_with(INPUT_DEVICES));
 }
 
-CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
-  CommandLineResult result;
-  CommandLine& options = result.options;
+std::string optionsConflict(const CommandLine& options) {
+  // The weights come from the log: without one there is nothing to focus on.
+  if (options.focus && options.logPath.empty()) return "--focus needs --log FILE";
+  // A straight key has one contact: there is nothing to swap.
+  if (options.handKey.paddleSwap && options.handKey.keyer == KeyerMode::Straight) {
+    return "--paddle-swap needs --keyer iambic-a or iambic-b";
+  }
+  return "";
+}
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& arguments, const CommandLine& defaults) {
+  CommandLineResult result{defaults, ""};
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    auto value = [&](std::string& into) {
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // The trainer takes no file or other operand.
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      result.error = "unexpected argument '" + shownValue(argument) + "'" + std::string(TRY_HELP);
+      return result;
+    }
+    const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
+    const std::string option = argument.substr(0, equals);
+    const OptionRow* row = optionNamed(option);
+    if (row == nullptr) {
+      result.error = "unknown option '" + shownValue(option) + "'" + std::string(TRY_HELP);
+      return result;
+    }
+    const std::string name = "--" + std::string(row->name);
+    std::string value;
+    if (equals != std::string::npos) {
+      if (row->argument.empty()) {
+        result.error = "option " + name + " takes no value";
+        return result;
+      }
+      value = argument.substr(equals + 1);
+    } else if (!row->argument.empty()) {
       if (i + 1 >= arguments.size()) {
-        result.error = "option " + argument + " needs a value";
-        return false;
-      }
-      into = arguments[++i];
-      return true;
-    };
-    if (argument == "--help" || argument == "-h") {
-      options.showHelp = true;
-    } else if (argument == "--version") {
-      options.showVersion = true;
-    } else if (argument == "--list-audio-devices") {
-      options.listAudioDevices = true;
-    } else if (argument == "--no-sound") {
-      options.noSound = true;
-    } else if (argument == "--calls") {
-      options.trainer = trainerOfRun(ModeRun::CallsTest);
-    } else if (argument == "--echo") {
-      options.trainer = trainerOfRun(ModeRun::EchoTest);
-    } else if (argument == "--score") {
-      options.showScore = true;
-    } else if (argument == "--log") {
-      if (!value(options.logPath)) return result;
-      if (options.logPath.empty()) {
-        result.error = "--log needs a file name";
+        result.error = "option " + name + " needs a value";
         return result;
       }
-    } else if (argument == "--progress") {
-      if (!value(options.progressPath)) return result;
-    } else if (argument == "--record") {
-      if (!value(options.recordPath)) return result;
-    } else if (argument == "--audio-device") {
-      if (!value(options.audioDevice)) return result;
-    } else if (argument == "--key-port1") {
-      if (!value(options.keyPort1Device)) return result;
-    } else if (argument == "--key-port2") {
-      if (!value(options.keyPort2Device)) return result;
-    } else if (argument == "--key-input") {
-      if (!value(options.keyInput)) return result;
-      if (!isKeyInput(options.keyInput)) {
-        result.error = "--key-input takes serial, terminal or a device under /dev/input/, not '" +
-                       shown(options.keyInput) + "'";
-        return result;
-      }
-    } else if (argument == "--list-key-inputs") {
-      options.listKeyInputs = true;
-    } else if (argument == "--keyer") {
-      std::string text;
-      if (!value(text)) return result;
-      if (!parseKeyer(text, options.handKey.keyer)) {
-        result.error = "--keyer takes straight, iambic-a or iambic-b, not '" + shown(text) + "'";
-        return result;
-      }
-    } else if (argument == "--paddle-swap") {
-      options.handKey.paddleSwap = true;
-    } else if (argument == "--decode") {
-      options.handKey.decode = true;
-    } else if (argument == "--volume") {
-      std::string text;
-      if (!value(text)) return result;
-      if (!parseVolume(text, options.volumePercent)) {
-        result.error = "--volume takes a whole number from 0 to 100, not '" + shown(text) + "'";
-        return result;
-      }
-    } else {
-      result.error = "unknown option '" + shown(argument) + "' (try --help)";
+      value = arguments[++i];
+    }
+    const std::string refusal = row->apply(result.options, value);
+    if (!refusal.empty()) {
+      result.error = name + " " + refusal;
       return result;
     }
   }
-  // A straight key has one contact: there is nothing to swap.
-  if (options.handKey.paddleSwap && options.handKey.keyer == KeyerMode::Straight) {
-    result.error = "--paddle-swap needs --keyer iambic-a or iambic-b";
-  }
+  result.error = optionsConflict(result.options);
   return result;
 }
 
 std::string usageText() {
-  return "Usage: tonwick [options]\n"
-         "A Morse code trainer for the terminal. It reads TW-ELE.DTA and the sample texts from\n"
-         "the current folder, else from its installed copies; see tonwick(1).\n"
-         "\n"
-         "  --help                 show this help and end\n"
-         "  --version              show the version and end\n"
-         "  --record FILE          also write everything played to FILE (.wav, .flac or .ogg)\n"
-         "  --no-sound             keep the timing, play nothing\n"
-         "  --audio-device NAME    play on the output device whose name contains NAME\n"
-         "  --list-audio-devices   list the output devices and end\n"
-         "  --volume 0-100         loudness of the tone (default 80)\n"
-         "  --key-port1 DEV        serial device of key port 1 (default /dev/ttyS0)\n"
-         "  --key-port2 DEV        serial device of key port 2 (default /dev/ttyS1)\n"
-         "  --key-input SOURCE     where hand-key practice reads the key: serial (default, the\n"
-         "                         key port), terminal (Left/Right Ctrl in a terminal with the\n"
-         "                         kitty keyboard protocol) or an input device such as\n"
-         "                         /dev/input/by-id/...-event-kbd (a USB key adapter)\n"
-         "  --list-key-inputs      list what --key-input can take on this machine and end\n"
-         "  --keyer MODE           hand key: straight (default), or paddles with iambic-a or\n"
-         "                         iambic-b (dit contact RTS-CTS, dah contact RTS-DSR)\n"
-         "  --paddle-swap          dit contact on RTS-DSR, dah contact on RTS-CTS\n"
-         "  --decode               show what you key as text in the copy window\n"
-         "  --calls                the call sign speed test instead of the menu\n"
-         "  --echo                 echo training on the hand key instead of the menu\n"
-         "  --score                score the copy: a result screen after each practice run\n"
-         "  --log FILE             append each scored run to FILE (tab-separated)\n"
-         "  --progress FILE        show the progress kept in such a log and end\n";
+  std::string text =
+      "Usage: tonwick [options]\n"
+      "A Morse code trainer for the terminal. It reads TW-ELE.DTA and the sample texts\n"
+      "from the current folder, else from its installed copies, and its options from\n"
+      "~/.config/tonwick/tonwick.conf (one a line, without dashes) before the command\n"
+      "line; see tonwick(1).\n"
+      "\n";
+  constexpr std::size_t HELP_COLUMN = 25;
+  for (const OptionRow& row : optionTable()) {
+    std::string names = row.shortName != 0 ? std::string("  -") + row.shortName + ", --" : "  --";
+    names += row.name;
+    if (!row.argument.empty()) names += " " + std::string(row.argument);
+    names.resize(std::max(names.size() + 1, HELP_COLUMN), ' ');
+    std::string_view help = row.help;
+    for (std::size_t lineEnd; (lineEnd = help.find('\n')) != std::string_view::npos;) {
+      text += names + std::string(help.substr(0, lineEnd)) + "\n";
+      names.assign(HELP_COLUMN, ' ');
+      help.remove_prefix(lineEnd + 1);
+    }
+    text += names + std::string(help) + "\n";
+  }
+  return text;
 }
 
 }  // namespace tonwick

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>
@@ -25,9 +26,11 @@ struct CommandLine {
   bool listKeyInputs = false;
   HandKeyOptions handKey;
   const PracticeMode* trainer = nullptr;  // a trainer instead of the menu
-  bool showScore = false;    // a result screen after each practice run
-  std::string logPath;       // scored runs appended here
-  std::string progressPath;  // print the progress of this log and end
+  bool showScore = false;                 // a result screen after each practice run
+  std::string logPath;                    // scored runs appended here
+  bool focus = false;                     // random and Koch groups weighted by the log's misses
+  std::string progressPath;               // print the progress of this log and end
+  bool noConfig = false;                  // the configuration file is not read
 };
 
 struct CommandLineResult {
@@ -38,7 +41,13 @@ struct CommandLineResult {
 // Whether --key-input can take the text: serial, terminal or a path under /dev/input/.
 bool isKeyInput(const std::string& text);
 
-CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
+// The arguments as GNU programs take them (--opt=value or --opt value, -- ends the options,
+// -h and -V), over the options given as `defaults` (those of the configuration file).
+CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
+                                   const CommandLine& defaults = {});
+
+// Why options that are each fine cannot go together, or "".
+std::string optionsConflict(const CommandLine& options);
 
 // The text --help prints.
 std::string usageText();

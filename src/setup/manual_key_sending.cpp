@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/manual_key_sending.h"
 
 #include "keying/key_oscillator.h"

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/mode_set_up.h"
 
 #include <string>
 
 #include "alphabet/morse_alphabet.h"
 #include "records/speed_limits.h"
+#include "setup/focused_picks.h"
 #include "setup/main_menu.h"
 #include "setup/prompts.h"
 
@@ -58,6 +60,22 @@ void askCharacterSet(ProgramState& state) {
   } while (!isMenuAnswer(state.settings.characterSetChoice, 1, 6));
   state.practice.setSize = static_cast<float>(
       CHARACTER_SET_SIZES[static_cast<std::size_t>(state.settings.characterSetChoice) - 1]);
+}
+
+// The characters a focused run weighs: the random set's or the Koch characters; none for
+// the other sources, whose picks stay the classic ones.
+void focusPicks(ProgramState& state, const PracticeMode& mode) {
+  PracticeState& practice = state.practice;
+  if (mode.source == CharacterSource::KochString) {
+    prepareFocusedPicks(state, practice.pickString, practice.pickString.back());
+  } else if (mode.source == CharacterSource::RandomSet) {
+    std::string set;
+    for (int i = 0; i < static_cast<int>(practice.setSize); ++i)
+      set += state.symbols.entries[static_cast<std::size_t>(i)].symbol;
+    prepareFocusedPicks(state, set, 0);
+  } else {
+    practice.focusWeights.clear();
+  }
 }
 
 // Quietly, as the header shows the speeds used.
@@ -157,6 +175,7 @@ ModeRun setUpMode(ProgramState& state) {
   if (mode->source == CharacterSource::UserString) askUserString(state);
   if (mode->source == CharacterSource::KochString) askKochCount(state);
   if (practice.randomSource == 1) askCharacterSet(state);
+  focusPicks(state, *mode);
   if (practice.stringSource == 0 && practice.randomSource == 0)
     platform.files.openTextFile(practice.sourceName, 1);
 

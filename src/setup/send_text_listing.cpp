@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "setup/send_text_listing.h"
 
 #include "practice/practice_screen.h"

@@ -55,9 +55,13 @@ void useSpeed(ProgramState& state, float wpm) {
   drawHeader(state);
 }
 
-// Sends the call and returns once it has sounded, word gap and all; keys typed meanwhile
-// stay in the type-ahead buffer for the answer.
+// A word space at the call's speed goes first, so that a call never runs on from the one
+// before, however quickly that was answered. Returns once the call has sounded; keys typed
+// meanwhile stay in the type-ahead buffer for the answer.
+constexpr float WORD_SPACE_DITS = 7;
+
 void sendCall(ProgramState& state, const std::string& call) {
+  state.platform.tone.requestTone(SILENT_HZ, WORD_SPACE_DITS * state.plan.ditUnit);
   for (const char character : call) {
     const TextLookup lookup = lookupTextCharacter(std::string(1, character));
     if (lookup.kind == TextLookupKind::Send) sendSymbol(state, lookup.index);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any answer line: the item rule and the number reading never crash, and a refused line
 // stays refused whatever follows the item's end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any six floats as the element weights file, then the timing plan at any speeds the
 // dialogue and the live controls allow: weights the file check lets through never make
 // a mark or a gap last less than nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files of several megabytes (run with -max_len), read by lines and number items in an
 // order the input chooses: whatever the file holds, and however long a line or an item
 // without an end runs, reading holds bounded memory. Heap growth during the reads past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any two floats printed in the number form and through templates, the template itself
 // arbitrary: every text reads back as the number it shows, or the call is a fatal report.
 

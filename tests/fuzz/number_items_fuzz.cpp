@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file read as number items, the way the weights file is read: every item is a
 // value or a fatal report ("Input past end of file", "Overflow"), never a crash or a hang.
 

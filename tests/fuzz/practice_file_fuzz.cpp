@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any practice file sent in a practice run in virtual time: the run ends at the end of the
 // file (or at an Esc in it), or is still sending when two hours of virtual time are up;
 // it never waits for a key, and no character of any file is a fatal fault.

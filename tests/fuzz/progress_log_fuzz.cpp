@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file read as the run log of --progress: every line is an entry or a problem named by
 // its line number, read in blocks it reads as whole, an entry written out again reads back
 // as the same line, and the report is drawn from whatever was read, with either set of bar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file name given to --record, in a folder of its own: the recorder picks a format from
 // the name and writes a tenth of a second of tone to it at the recording's sample rate, or
 // refuses it with a reason that names the file; a format it picks takes the samples and

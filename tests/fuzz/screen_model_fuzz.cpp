@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any sequence of printing, window, cursor and colour calls on the console, with any text
 // and any arguments: the printing position stays on the screen, rows outside the text
 // window and row 25 are never written, every call is presented at once, and a refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any send text file listed in the send window of the practice screen, as the hand-key
 // practice does it: the listing reads the file to its end and returns, whatever the
 // bytes; no line of any file is a fatal fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a terminal sends them, read by curses under xterm-256color or tmux-256color
 // set up as the terminal backend sets it up, then decoded into PC key presses and typed
 // into the line editor: every press is a key text of the PC's two forms, a function key

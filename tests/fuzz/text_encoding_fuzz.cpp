@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file start, as the encoding detection of practice files sees it: a byte order mark
 // or valid UTF-8 with a character beyond ASCII (checked against a plain reading of the
 // UTF-8 rules here) is UTF-8, anything else code page 437; decoding UTF-8 takes every byte

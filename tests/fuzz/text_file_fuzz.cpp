@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file read by lines, characters and number items in an order the input chooses:
 // every read gives text or a fatal report, never a crash, and lines keep the length limit.
 

@@ -1,6 +1,7 @@
 #!/bin/bash
-# `cmake --install` lays out the program, its sample files and its manual page under a
-# prefix. The installed program, started in an empty folder, reads the installed weights
+# SPDX-License-Identifier: GPL-3.0-or-later
+# `cmake --install` lays out the program (stripped), its sample files, its compressed manual
+# page, its bash completion and its copyright under a prefix. The installed program, started in an empty folder, reads the installed weights
 # file and the default practice and send texts; a weights file in the current folder still
 # comes first, and one missing from both folders still ends it with "File not found".
 # Usage: install_tree.sh <tonwick-binary> <source-dir> <build-dir>
@@ -14,14 +15,17 @@ at_exit 'rm -rf "$PREFIX" "$DATA_COPY"'
 
 cmake --install "$build_dir" --prefix "$PREFIX" >/dev/null || fail "cmake --install failed"
 for file in bin/tonwick share/tonwick/TW-ELE.DTA share/tonwick/PARIS.TXT share/tonwick/SEND1.TXT \
-  share/man/man1/tonwick.1; do
+  share/man/man1/tonwick.1.gz share/bash-completion/completions/tonwick share/doc/tonwick/copyright; do
   [[ -f "$PREFIX/$file" ]] || fail "not installed: $file"
 done
 for file in TW-ELE.DTA PARIS.TXT SEND1.TXT; do
   cmp -s "$source_dir/data/$file" "$PREFIX/share/tonwick/$file" || fail "installed $file differs from data/$file"
 done
 [[ -x "$PREFIX/bin/tonwick" ]] || fail "the installed program is not executable"
-echo "installed: bin/tonwick, share/tonwick/{TW-ELE.DTA,PARIS.TXT,SEND1.TXT}, share/man/man1/tonwick.1"
+readelf -S "$PREFIX/bin/tonwick" | grep -qE '\.(symtab|debug_info)' && fail "the installed program is not stripped"
+zcat "$PREFIX/share/man/man1/tonwick.1.gz" | cmp -s - "$source_dir/doc/tonwick.1" || fail "the installed manual page differs"
+echo "installed: bin/tonwick (stripped), share/tonwick/{TW-ELE.DTA,PARIS.TXT,SEND1.TXT}, share/man/man1/tonwick.1.gz,"
+echo "  the bash completion and the copyright"
 
 TONWICK=$PREFIX/bin/tonwick
 # The start-up questions with their defaults, up to a fatal report.

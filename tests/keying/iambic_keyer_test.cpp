@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/iambic_keyer.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +30,30 @@ Paddles paddlesFrom(const char* closed) {
   return {text.find('d') != std::string::npos, text.find('a') != std::string::npos};
 }
 
-// Polls the keyer once per fast tick over a paddle script, sounding each element it
-// chooses as the hand-key loop does: a mark and an element gap on a tone queue, joined
-// back to back with what still sounds. Answers the marks heard.
-std::vector<ScheduledTone> keyedMarks(KeyerMode mode, const std::vector<PaddleChange>& script) {
+// How often the keyer is asked: every fast tick, or as the hand-key loop asks it, only
+// when a paddle changes and in the last tick of an element gap.
+enum class Polling { EveryTick, AsTheLoop };
+
+// Polls the keyer over a paddle script, sounding each element it chooses as the hand-key
+// loop does: a mark and an element gap on a tone queue, joined back to back with what
+// still sounds. Answers the marks heard.
+std::vector<ScheduledTone> keyedMarks(KeyerMode mode, const std::vector<PaddleChange>& script,
+                                      Polling polling = Polling::EveryTick) {
   IambicKeyer keyer(mode);
   ToneQueue queue;
   std::vector<ScheduledTone> marks;
   Paddles paddles;
   std::size_t next = 0;
   for (FastTicks tick = 0; tick < 1000; ++tick) {
-    while (next < script.size() && script[next].tick <= tick) paddles = paddlesFrom(script[next++].closed);
+    bool changed = false;
+    while (next < script.size() && script[next].tick <= tick) {
+      paddles = paddlesFrom(script[next++].closed);
+      changed = true;
+    }
     queue.forgetFinished(tick);
-    const auto element = keyer.poll(tick, paddles, queue.silentFromTick(tick));
+    const FastTicks silentFrom = queue.silentFromTick(tick);
+    if (polling == Polling::AsTheLoop && !changed && tick + 1 != silentFrom) continue;
+    const auto element = keyer.poll(tick, paddles, silentFrom);
     if (!element) continue;
     EXPECT_LE(queue.proceedTick(tick), tick) << "a request at tick " << tick << " would wait";
     const FastTicks mark = *element == KeyedElement::Dit ? DIT : DAH;
@@ -51,9 +63,11 @@ std::vector<ScheduledTone> keyedMarks(KeyerMode mode, const std::vector<PaddleCh
   return marks;
 }
 
-std::string keyed(KeyerMode mode, const std::vector<PaddleChange>& script) {
+std::string keyed(KeyerMode mode, const std::vector<PaddleChange>& script,
+                  Polling polling = Polling::EveryTick) {
   std::string elements;
-  for (const ScheduledTone& mark : keyedMarks(mode, script)) elements += mark.lengthTicks == DIT ? '.' : '-';
+  for (const ScheduledTone& mark : keyedMarks(mode, script, polling))
+    elements += mark.lengthTicks == DIT ? '.' : '-';
   return elements;
 }
 
@@ -85,8 +99,46 @@ TEST(IambicKeyer, PaddleScriptsInBothModes) {
       {"nothing closed", {}, "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(keyed(KeyerMode::IambicA, c.script), c.modeA) << "mode A: " << c.name;
-    EXPECT_EQ(keyed(KeyerMode::IambicB, c.script), c.modeB) << "mode B: " << c.name;
+    for (const Polling polling : {Polling::EveryTick, Polling::AsTheLoop}) {
+      const char* how = polling == Polling::EveryTick ? ", polled every tick" : ", polled as the loop does";
+      EXPECT_EQ(keyed(KeyerMode::IambicA, c.script, polling), c.modeA) << "mode A: " << c.name << how;
+      EXPECT_EQ(keyed(KeyerMode::IambicB, c.script, polling), c.modeB) << "mode B: " << c.name << how;
+    }
+  }
+}
+
+// Squeezes held steady and let go inside an element, the paddles 0 to 5 ticks apart
+// (about 8 ms at 1.7 ms a tick), either first: mode B adds exactly the opposite element,
+// mode A none. A dah-first squeeze let go in its third element (the dah from tick 61,
+// its gap to 101) is C or K; a dit-first one let go in its second (the dah from tick 21,
+// its gap to 61) is R or A.
+TEST(IambicKeyer, ASqueezeLetGoInsideAnElement) {
+  struct Squeeze {
+    const char* first;
+    FastTicks elementStart, choiceTick;
+    const char* modeA;
+    const char* modeB;
+  };
+  for (const Squeeze squeeze : {Squeeze{"a", 61, 100, "-.-", "-.-."}, Squeeze{"d", 21, 60, ".-", ".-."}}) {
+    for (FastTicks release = squeeze.elementStart + 1; release + 5 < squeeze.choiceTick; release += 3) {
+      for (FastTicks apart = 0; apart <= 5; ++apart) {
+        for (const char* firstLetGo : {"d", "a"}) {
+          const char* stillClosed = std::string(firstLetGo) == "d" ? "a" : "d";
+          const std::vector<PaddleChange> script = {{0, squeeze.first},
+                                                    {2, "da"},
+                                                    {release, apart == 0 ? "-" : stillClosed},
+                                                    {release + apart, "-"}};
+          for (const Polling polling : {Polling::EveryTick, Polling::AsTheLoop}) {
+            const std::string name = std::string(squeeze.first) + " first, let go at " +
+                                     std::to_string(release) + ", " + firstLetGo + " " +
+                                     std::to_string(apart) + " ticks earlier" +
+                                     (polling == Polling::AsTheLoop ? ", polled as the loop does" : "");
+            EXPECT_EQ(keyed(KeyerMode::IambicA, script, polling), squeeze.modeA) << name;
+            EXPECT_EQ(keyed(KeyerMode::IambicB, script, polling), squeeze.modeB) << name;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every include in src/ points down the layers: a folder includes only itself and the
 # folders below it. Fails naming each include that points up.
 #   setup -> training -> keying -> practice -> sender -> alphabet -> records -> platform

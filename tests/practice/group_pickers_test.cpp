@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "practice/group_pickers.h"
 
 #include <gtest/gtest.h>

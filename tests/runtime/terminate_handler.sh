@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's terminate handler says what the exception said and aborts; the runtime's
 # own handler, and the demangler behind it, are not in the program.
 #   terminate_handler.sh <terminate probe> <tonwick>

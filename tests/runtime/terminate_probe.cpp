@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends in std::terminate the way the program would if an exception escaped a thread, or
 // without an exception at all, as asked by its argument.
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
@@ -443,6 +444,54 @@ TEST_F(HandKey, PaddlesKeyCqAtTheSendersElementLengthsAndTheDecoderReadsIt) {
     EXPECT_EQ(marks.front().startTick, tickAfter(1 * SECOND)) << name << ": the first dah starts at once";
     EXPECT_EQ(rig.rowsText(16, 25), std::string(c.decode ? "CQ" : "") + std::string(9, '\n')) << name;
     EXPECT_EQ(rig.rows()[5], "CQ") << name << ": the listing stays";
+  }
+}
+
+// Squeezes held steady through the release, through the whole hand-key loop, which reads
+// the paddles only when a contact changes and when the next element is due. The second
+// paddle closes 20 ms after the first; both are let go inside the last element of the
+// squeeze (the third of a dah-first one, the second of a dit-first one), 0 to 8 ms apart,
+// either first: mode B adds exactly the opposite element, mode A none.
+TEST_F(HandKey, SqueezesLetGoInsideAnElementAreCOrKAndROrA) {
+  struct Squeeze {
+    bool dahFirst;
+    FastTicks elementFrom, elementTo;  // the last element and its gap, from the first mark's start
+    const char* modeA;
+    const char* modeB;
+  };
+  const FastTicks dit = DIT_TICKS + ELEMENT_GAP_TICKS;
+  const FastTicks dah = DAH_TICKS + ELEMENT_GAP_TICKS;
+  for (const Squeeze squeeze : {Squeeze{true, dah + dit, 2 * dah + dit, "-.-", "-.-."},
+                                Squeeze{false, dit, dit + dah, ".-", ".-."}}) {
+    for (const Nanos letGo : {5 * MS, 60 * MS, 120 * MS, 180 * MS, 240 * MS, 290 * MS}) {
+      for (const Nanos apart : {0 * MS, 4 * MS, 8 * MS}) {
+        for (const bool ditLetGoFirst : {true, false}) {
+          for (const KeyerMode keyer : {KeyerMode::IambicA, KeyerMode::IambicB}) {
+            SimRig rig;
+            rig.files.addFile("SEND1.TXT", "CQ\r\n");
+            rig.state.handKey.keyer = keyer;
+            enterHandKey(rig);
+            const Nanos start = 1 * SECOND;
+            const FastTicks firstMark = tickAfter(start);
+            rig.keyLine.keyDownAt(start, squeeze.dahFirst ? KeyContact::Dsr : KeyContact::Cts);
+            rig.keyLine.keyDownAt(start + 20 * MS, squeeze.dahFirst ? KeyContact::Cts : KeyContact::Dsr);
+            const Nanos firstUp = startOfFastTick(firstMark + squeeze.elementFrom) + letGo;
+            ASSERT_LT(firstUp + apart + 10 * MS, startOfFastTick(firstMark + squeeze.elementTo - 1));
+            rig.keyLine.keyUpAt(firstUp, ditLetGoFirst ? KeyContact::Cts : KeyContact::Dsr);
+            rig.keyLine.keyUpAt(firstUp + apart, ditLetGoFirst ? KeyContact::Dsr : KeyContact::Cts);
+            rig.clock.stopAt(3 * SECOND);
+            EXPECT_TRUE(rig.run().stopped);
+            const std::string name = std::string(squeeze.dahFirst ? "dah" : "dit") + " first, let go " +
+                                     std::to_string(letGo / MS) + " ms into the element, the " +
+                                     (ditLetGoFirst ? "dit" : "dah") + " " + std::to_string(apart / MS) +
+                                     " ms earlier, mode " + (keyer == KeyerMode::IambicA ? "A" : "B");
+            EXPECT_EQ(elementsOf(rig.audio.audibleTones()),
+                      keyer == KeyerMode::IambicA ? squeeze.modeA : squeeze.modeB)
+                << name;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad input and long runs: a binary practice file is shown, never crashes the run, and
 // is read to its end; eight hours of sending keep the tone timeline on the clock.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/sim_rig.h"
 
 namespace tonwick::testing {

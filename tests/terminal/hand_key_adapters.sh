@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hand-key practice of the real program on the serial adapters people own, played through
 # a stand-in for the serial driver: a preloaded library answers the modem-line requests of
 # one device from a shared-memory file that the test's driver writes in real time, and the

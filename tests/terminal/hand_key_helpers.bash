@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the hand-key tests of the real program, sourced after tmux_helpers.bash and
 # sound_helpers.bash: the serial driver stand-in preloaded into the program, which answers
 # the modem-line requests of one device from a shared-memory file, and the driver that

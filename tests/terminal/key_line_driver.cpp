@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays a hand key on the modem-lines file of the serial driver stand-in, in real time.
 //
 //   tonwick_key_driver FILE create [--refuse-icount] [--refuse-miwait]

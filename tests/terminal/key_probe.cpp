@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key probe: opens the terminal as the program does and lists every key press, counted,
 // as the bytes of its key text ("key 3: 0,59 F1" for F1 as the third key), so the terminal tests can check
 // what each key becomes. q ends it, Ctrl-C (a Ctrl-Break) ends it too, and A aborts, to check that a crash

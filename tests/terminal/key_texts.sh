@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every key reaches the program as its PC key text, on terminal descriptions with and
 # without entries for the modified keys; Ctrl-C ends the program as a Ctrl-Break and the
 # terminal is usable afterwards. Usage: key_texts.sh <tonwick-binary> <data-dir>

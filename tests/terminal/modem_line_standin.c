@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A stand-in for a serial driver, preloaded (LD_PRELOAD) into the real program by the
  * terminal tests: opening the device named by TONWICK_STANDIN_DEVICE gives a descriptor
  * whose modem-line requests (TIOCMGET, TIOCMSET, TIOCMBIS, TIOCMBIC, TIOCGICOUNT,

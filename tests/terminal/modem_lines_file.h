@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The shared-memory file through which the terminal tests play the modem lines of a serial
  * port to the real program: the stand-in library preloaded into the program answers the
  * port's modem-line requests from it, and the test's driver writes it.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Files that would block the real program: a named pipe as the weights file or as the
 # practice file is waited for while Ctrl-C, SIGINT and SIGTERM still end the program as
 # they do elsewhere, with the terminal left as the shell wants it; a pipe whose writer

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program in an 80 x 25 terminal: the start-up screen, a main menu answer out of
 # range, and choice 7, and the terminal as the
 # shell wants it afterwards. Usage: program_dialogues.sh <tonwick-binary> <data-dir>

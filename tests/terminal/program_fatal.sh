@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The ways the real program ends on a fault: a missing weights file gives the fatal report
 # and waits for its closing key; Ctrl-C at a question gives "*Break*" and the same closing
 # key; SIGTERM ends it at once. Each leaves the terminal as the shell wants it.

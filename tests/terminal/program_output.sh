@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The options that only print (--help, --version, --list-audio-devices) end with status 0
 # when their output was written and with another status, and the reason on standard error,
 # when it could not be (/dev/full). Usage: program_output.sh <tonwick-binary> <data-dir>

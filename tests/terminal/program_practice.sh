@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Practice runs of the real program in an 80 x 25 terminal: a Koch run from its dialogue;
 # a random run changed with F1 and F3, paused with F9 and let go, a copy typed into the
 # copy window, the terminal shrunk and grown back during the run; Esc back to the menu

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Scored practice in the real program: a file run with --score and --log, its copy typed
 # with a swapped pair and a missing last letter (the result comes 5 s after the end of
 # the file, the time the trainer waits for more copy); the result screen, a key to the menu,

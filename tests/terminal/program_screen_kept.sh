@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program draws on the terminal's normal screen and leaves its last screen standing:
 # after choice 7, after a fatal report and after a Ctrl-Break the screen is still readable,
 # the shell continues on the row below its last text, and the terminal is as the shell

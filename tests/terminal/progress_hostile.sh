@@ -50,14 +50,14 @@ for refused in /dev/zero /dev/urandom pipe.log; do
   progress "$refused"
   elapsed_ms=$((($(date +%s%N) - start) / 1000000))
   [[ $STATUS -eq 1 ]] || fail "$refused: status $STATUS"
-  grep -qxF "tonwick: cannot read the run log $refused: not a regular file" err || fail "$refused: $(cat err)"
+  grep -qxF "tonwick: cannot read $refused: not a regular file" err || fail "$refused: $(cat err)"
   [[ $elapsed_ms -lt 1000 ]] || fail "$refused refused only after $elapsed_ms ms"
 done
 echo "/dev/zero, /dev/urandom, a named pipe: refused at once"
 progress .
-grep -qxF "tonwick: cannot read the run log .: Is a directory" err || fail "a folder: $(cat err)"
+grep -qxF "tonwick: cannot read .: Is a directory" err || fail "a folder: $(cat err)"
 progress missing.log
-grep -qxF "tonwick: cannot read the run log missing.log: No such file or directory" err || fail "missing: $(cat err)"
+grep -qxF "tonwick: cannot read missing.log: No such file or directory" err || fail "missing: $(cat err)"
 echo "a folder, a missing file: refused with the reason"
 
 # A user string with a window title, the alternate screen and a NUL in it.

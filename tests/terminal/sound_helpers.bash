@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the sound tests, sourced after tmux_helpers.bash: a private sound server
 # (PulseAudio, or PipeWire's pulse server) with a null sink that the program plays into
 # through libpulse, a recorder on the sink's monitor, and the tools that read a recording

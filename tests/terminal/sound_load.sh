@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Timing on a loaded machine: a 5/15 wpm file run recorded with --record while a busy loop
 # runs on every core. A program thread woken late must not stretch a gap: every mark's
 # start lies where the durations put it, each start-to-start step exact to a few samples.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the sound path says, and that no sound library says anything: without a sound
 # server and with an ALSA default that cannot open, the program runs silently and says
 # so before the screen opens and once after the end, and no library writes a word;

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real sound path: the program plays a file run at 20 wpm through libpulse into a
 # private sound server's null sink (PulseAudio or PipeWire); the sink's monitor, recorded, decodes to the file's text
 # and has the marks and gaps the speed asks for. Then the sound server is killed in the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The recorder's copy of a file run at 20 wpm, decoded by multimon-ng, reads back as the
 # file's text, and its marks and gaps have the lengths the speed asks for.
 # Usage: sound_record.sh <tonwick-binary> <data-dir>

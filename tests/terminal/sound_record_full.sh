@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # --record onto a disk that fills up during the run: the recording stops at the first
 # failed write and keeps what it had, nothing is written over the practice screen, the
 # reason is shown in words after the end, and the exit status is not 0. The full disk is

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A terminal that goes away without a SIGHUP reaching the program (it runs in a session of
 # its own, as under `su -c`, or with SIGHUP ignored) ends it as a hang-up does: status 129,
 # soon, instead of a program left waiting at its prompt for ever.

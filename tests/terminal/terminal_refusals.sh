@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A terminal smaller than 80 x 25 is refused at start with a clear message; one that
 # shrinks later is covered by a notice until it is big enough, then redrawn in full; a
 # program whose input is not a terminal is refused. Usage: terminal_refusals.sh

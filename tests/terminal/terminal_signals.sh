@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every way the program can be ended from outside leaves a usable terminal: SIGTERM, SIGHUP
 # and the other signals that end a program (SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE)
 # end it through its own unwinding, SIGINT is a Ctrl-Break, an abort() restores the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the terminal tests: a private tmux server, the key probe, and checks that the
 # terminal is usable after the probe has gone. Sourced, not run (CTest runs the *.sh files).
 

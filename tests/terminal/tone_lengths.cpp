@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the marks and gaps of a recorded tone and checks them against the lengths
 // expected: every mark and every gap between two marks must lie within the tolerance of
 // one of the expected lengths, and every period from one mark's start to the next within

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/keyboard_device_reader.h"
 
 namespace tonwick {

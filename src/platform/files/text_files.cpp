@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/text_files.h"
 
 #include <algorithm>
@@ -81,6 +82,24 @@ void TextFiles::openTextFile(const std::string& name, int number) {
         std::make_unique<DiskFileReader>(std::move(std::get<std::unique_ptr<ByteSource>>(opened)), keyboard_);
   }
   open_[number] = std::move(file);
+}
+
+bool TextFiles::readWhole(const std::string& name, const std::function<void(std::string_view)>& take) {
+  keyboard_.stepBoundary();
+  auto opened = files_.openForReading(name);
+  if (std::holds_alternative<FileOpenError>(opened)) return false;
+  ByteSource& source = *std::get<std::unique_ptr<ByteSource>>(opened);
+  std::array<std::uint8_t, 65536> buffer{};
+  for (;;) {
+    const std::optional<std::size_t> count = source.read(buffer);
+    if (!count) {
+      source.waitForData();
+      keyboard_.capture();
+      continue;
+    }
+    if (*count == 0) return true;
+    take(std::string_view(reinterpret_cast<const char*>(buffer.data()), *count));
+  }
 }
 
 bool TextFiles::atEndOfFile(int number) {

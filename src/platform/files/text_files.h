@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/devices.h"
@@ -25,6 +28,10 @@ class TextFiles {
   float readNumberItem(int number);
   std::string readTextLine(int number);
   std::string readCharacters(int count, int number);
+  // Hands every byte of the file to `take`, a piece at a time, and answers true; answers
+  // false, and reads nothing, when the file cannot be opened. For files the program reads
+  // whole on its own account (the run log), whose absence is no fault.
+  bool readWhole(const std::string& name, const std::function<void(std::string_view)>& take);
   // Closing a number that is not open does nothing.
   void closeTextFile(int number);
   void closeAll();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/text_items.h"
 
 #include "platform/errors/fatal_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/key_line/cts_change_tracker.h"
 
 #include <algorithm>

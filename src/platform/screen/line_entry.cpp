@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's line entry: "? ", the typed line echoed as it is edited, Enter.
 //
 // The whole entry is one service call: keys are only captured while it reads (an armed

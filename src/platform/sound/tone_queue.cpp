@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/tone_queue.h"
 
 #include <algorithm>
@@ -70,11 +71,16 @@ ScheduledTone ToneQueue::append(int frequencyHz, FastTicks lengthTicks, FastTick
                                 FastTicks earliestTick) {
   // The timeline is absolute: a program thread that woke after the last tone's end was
   // heard loses nothing as long as the output has not yet played that end out.
-  const bool joins = lastEndTick_ && *lastEndTick_ >= earliestTick;
-  const FastTicks start = joins ? *lastEndTick_ : std::max(nowTick + 1, earliestTick);
+  // A cut, though, is a silence someone made: the key let go. What follows starts from
+  // silence, never back at the cut, however late its request (a key closed again 20 ms
+  // later keeps its 20 ms gap).
+  const bool joins = !cut_ && lastEndTick_ && *lastEndTick_ >= earliestTick;
+  FastTicks start = joins ? *lastEndTick_ : std::max(nowTick + 1, earliestTick);
+  if (cut_) start = std::max(start, *lastEndTick_);
   const ScheduledTone tone{frequencyHz, start, lengthTicks};
   tones_.push_back(tone);
   lastEndTick_ = tone.endTick();
+  cut_ = false;
   return tone;
 }
 
@@ -82,7 +88,10 @@ void ToneQueue::cutFrom(FastTicks tick) {
   while (!tones_.empty() && tones_.back().startTick >= tick) tones_.pop_back();
   if (!tones_.empty() && tones_.back().endTick() > tick)
     tones_.back().lengthTicks = tick - tones_.back().startTick;
-  if (lastEndTick_) lastEndTick_ = std::min(*lastEndTick_, tick);
+  if (lastEndTick_) {
+    lastEndTick_ = std::min(*lastEndTick_, tick);
+    cut_ = true;
+  }
 }
 
 }  // namespace tonwick

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <deque>
@@ -54,7 +55,8 @@ class ToneQueue {
 
   // Appends a tone back to back behind the last one while the output can still place it
   // there (the last one ends at or after earliestTick), even if that end has just been
-  // heard; otherwise from silence, at the next fast tick or earliestTick if later.
+  // heard; otherwise from silence, at the next fast tick or earliestTick if later. After
+  // a cut always from silence, and not before the cut.
   ScheduledTone append(int frequencyHz, FastTicks lengthTicks, FastTicks nowTick, FastTicks earliestTick);
   // Ends the sound at the tick: tones starting there or later are dropped, the one
   // sounding across it is shortened.
@@ -67,6 +69,7 @@ class ToneQueue {
   // Where the last tone appended ends (or where a cut silenced it), kept after it has
   // been forgotten.
   std::optional<FastTicks> lastEndTick_;
+  bool cut_ = false;  // lastEndTick_ is where a cut silenced the sound
 };
 
 }  // namespace tonwick

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A practice file of any size streams through the text file services in constant memory:
 // a 1 GB file (sparse, so it costs no disk) is read to its last line while the peak
 // resident size of the process stays where it was (15 s on this project's machine).

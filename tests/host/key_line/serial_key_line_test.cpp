@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/key_line/serial_key_line.h"
 
 #include <fcntl.h>

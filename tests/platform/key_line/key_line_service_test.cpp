@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/key_line/key_line_service.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/screen/code_page_437.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's line entry on simulated devices: echo, editing on screen, the line end,
 // "Redo from start", and keys that are only captured while it reads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/tone_queue.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,17 @@ TEST(ToneQueue, AToneAfterACutMayStartWhereTheCutSilencedTheLastOne) {
   queue.append(750, 100, 0, 1);
   queue.cutFrom(20);
   EXPECT_EQ(queue.append(750, 5, 18, 19).startTick, 20);
+}
+
+// A key let go and closed again 20 ticks later, on an output that still takes tones 29
+// ticks back (the silent output's grace for a late program thread): the gap stays.
+TEST(ToneQueue, AToneAfterACutNeverJoinsTheCutBackToBack) {
+  ToneQueue queue;
+  queue.append(750, 6600, 0, 1);
+  queue.cutFrom(101);
+  EXPECT_EQ(queue.append(750, 6600, 120, 120 - 29).startTick, 121);
+  // Tones requested after that one join it as ever.
+  EXPECT_EQ(queue.append(750, 10, 130, 130 - 29).startTick, 121 + 6600);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/files/host_file_system.h"
 
 #include <dirent.h>

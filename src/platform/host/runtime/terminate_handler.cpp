@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own default for the C++ runtime's terminate handler, linked only where the
 // program carries its own copy of the runtime. The runtime's verbose handler names the
 // exception's type through its demangler, 40 KB of code the trainer would otherwise hold in

@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/sound/alsa_audio_output.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <span>
 
 #include "platform/host/sound/alsa_library.h"
+#include "platform/host/sound/alsa_output_pcms.h"
+#include "platform/host/sound/device_choice.h"
 #include "platform/host/sound/silent_audio_output.h"
 #include "platform/sound/sixteen_bit_samples.h"
 
@@ -37,31 +40,18 @@ constexpr Nanos RESTART_TIME = 2'000'000;
 // The writer wakes and writes within this of a command.
 constexpr Nanos WRITER_WAKE_TIME = 1'000'000;
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 std::string alsaProblem(const std::string& what, int error) {
   const AlsaLibrary& alsa = alsaLibrary();
   return what + " (" + alsa.snd_strerror(error) + ")";
 }
 
-// The PCM to open for a name the user gave: the output PCM whose name is it, or whose
-// name or description contains it; else the text itself, which ALSA may still know.
+// The PCM to open for a name the user gave: the listed output it means; else the text
+// itself, which ALSA may still know.
 std::string choosePcm(const std::string& wanted) {
   if (wanted.empty()) return "default";
   const auto pcms = AlsaAudioOutput::listPcms();
-  for (const auto& pcm : pcms) {
-    if (pcm.name == wanted) return pcm.name;
-  }
-  const std::string text = lowerCase(wanted);
-  for (const auto& pcm : pcms) {
-    if (lowerCase(pcm.name).find(text) != std::string::npos ||
-        lowerCase(pcm.description).find(text) != std::string::npos)
-      return pcm.name;
-  }
-  return wanted;
+  const AlsaAudioOutput::Pcm* pcm = deviceNamed(pcms, wanted);
+  return pcm != nullptr ? pcm->name : wanted;
 }
 
 }  // namespace
@@ -77,12 +67,14 @@ std::vector<AlsaAudioOutput::Pcm> AlsaAudioOutput::listPcms() {
   const AlsaLibrary& alsa = *loaded;
   void** hints = nullptr;
   if (alsa.snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return pcms;
+  const std::set<std::string> ownPcms = ownPcmNames();
   for (void** hint = hints; *hint != nullptr; ++hint) {
     char* name = alsa.snd_device_name_get_hint(*hint, "NAME");
     char* description = alsa.snd_device_name_get_hint(*hint, "DESC");
     char* direction = alsa.snd_device_name_get_hint(*hint, "IOID");
     // No direction means both.
-    if (name != nullptr && (direction == nullptr || std::string(direction) == "Output")) {
+    if (name != nullptr && (direction == nullptr || std::string(direction) == "Output") &&
+        isListedOutput(name, ownPcms)) {
       std::string text = description != nullptr ? description : "";
       std::replace(text.begin(), text.end(), '\n', ' ');
       pcms.push_back({name, text});

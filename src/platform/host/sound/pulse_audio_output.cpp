@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/sound/pulse_audio_output.h"
 
 #include <pulse/pulseaudio.h>
@@ -5,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <span>
 
+#include "platform/host/sound/device_choice.h"
 #include "platform/host/sound/silent_audio_output.h"
 #include "platform/sound/sixteen_bit_samples.h"
 
@@ -33,11 +34,6 @@ constexpr Nanos TRANSFER_MARGIN = 1'000'000;
 constexpr Nanos TIMING_REFRESH = 1'000'000'000;
 // What a sink that reports no latency is taken to have.
 constexpr Nanos FALLBACK_SINK_LATENCY = 10'000'000;
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 }  // namespace
 
@@ -158,19 +154,10 @@ std::vector<PulseAudioOutput::Sink> PulseAudioOutput::listSinks() {
 
 namespace {
 
-// The exact name first, else the first sink whose name or description holds the text in
-// any case.
 std::string chooseSink(const std::vector<PulseAudioOutput::Sink>& sinks, const std::string& wanted) {
-  for (const auto& sink : sinks) {
-    if (sink.name == wanted) return sink.name;
-  }
-  const std::string text = lowerCase(wanted);
-  for (const auto& sink : sinks) {
-    if (lowerCase(sink.name).find(text) != std::string::npos ||
-        lowerCase(sink.description).find(text) != std::string::npos)
-      return sink.name;
-  }
-  throw AudioUnavailable("no sound output device named \"" + wanted + "\"");
+  const PulseAudioOutput::Sink* sink = deviceNamed(sinks, wanted);
+  if (sink == nullptr) throw AudioUnavailable("no sound output device named \"" + wanted + "\"");
+  return sink->name;
 }
 
 }  // namespace

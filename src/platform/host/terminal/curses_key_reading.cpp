@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/terminal/curses_key_reading.h"
 
 #include <string>

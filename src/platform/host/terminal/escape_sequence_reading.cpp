@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/terminal/escape_sequence_reading.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/terminal/terminal.h"
 
 #include <langinfo.h>
@@ -5,7 +6,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -15,12 +15,13 @@
 
 #include "platform/errors/fatal_error.h"
 #include "platform/host/terminal/curses_key_reading.h"
-#include "platform/host/terminal/cursor_style.h"
 #include "platform/host/terminal/escape_sequence_reading.h"
 #include "platform/host/terminal/normal_screen.h"
 #include "platform/host/terminal/terminal_strings.h"
 #include "platform/host/time/host_clock.h"
 #include "platform/screen/code_page_437.h"
+#include "platform/screen/cursor_style.h"
+#include "platform/screen/screen_diff.h"
 
 // After our own headers: curses defines KEY_ENTER and KEY_BACKSPACE as macros.
 #define NCURSES_NOMACROS
@@ -175,7 +176,6 @@ void Terminal::startScreen() {
               static_cast<short>(pair.background));
   }
   curs_set(CURSOR_HIDDEN);
-  cursorVisibility_ = CURSOR_HIDDEN;
   wrefresh(stdscr);
   keepToNormalScreen();
   wrefresh(stdscr);
@@ -206,48 +206,41 @@ void Terminal::handOverToShell() {
 }
 
 void Terminal::present(const ScreenModel& screen) {
+  // Only what changed since the last drawing is handed to curses: printing one character
+  // then costs a cell or two, not the whole screen.
+  std::optional<ScreenChanges> changes;
+  if (!tooSmall_) changes = lastScreenShown_ ? screenChanges(*lastScreen_, screen) : fullDrawing(screen);
   if (lastScreen_) {
     *lastScreen_ = screen;
   } else {
     lastScreen_.emplace(screen);
   }
-  if (tooSmall_) return;
-  drawModel(screen);
+  if (!changes || changes->empty()) return;
+  draw(*changes);
+  lastScreenShown_ = true;
   wrefresh(stdscr);
 }
 
-void Terminal::drawModel(const ScreenModel& screen) {
-  // Only the cells that changed since the last drawing are handed to curses: printing one
-  // character then costs a few cells, not the whole screen.
-  for (int row = 1; row <= SCREEN_ROWS; ++row) {
-    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      auto& drawn = drawnCells_[static_cast<std::size_t>((row - 1) * SCREEN_COLUMNS + column - 1)];
-      if (drawn && *drawn == cell) continue;
-      drawn = cell;
-      const CellStyle style = styleOfAttribute(cell.attribute, colourDepth_);
-      attr_t attributes = A_NORMAL;
-      if (style.bold) attributes |= A_BOLD;
-      if (style.blink) attributes |= A_BLINK;
-      if (style.reverse) attributes |= A_REVERSE;
-      const wchar_t glyph[2] = {static_cast<wchar_t>(unicodeOfCodePage437(cell.character)), L'\0'};
-      cchar_t shown{};
-      setcchar(&shown, glyph, attributes, static_cast<short>(style.pair), nullptr);
-      // The bottom right cell reports an error (the cursor cannot move past it) but is drawn.
-      mvwadd_wch(stdscr, row - 1, column - 1, &shown);
-    }
+void Terminal::draw(const ScreenChanges& changes) {
+  for (const CellChange& change : changes.cells) {
+    const CellStyle style = styleOfAttribute(change.cell.attribute, colourDepth_);
+    attr_t attributes = A_NORMAL;
+    if (style.bold) attributes |= A_BOLD;
+    if (style.blink) attributes |= A_BLINK;
+    if (style.reverse) attributes |= A_REVERSE;
+    const wchar_t glyph[2] = {static_cast<wchar_t>(unicodeOfCodePage437(change.cell.character)), L'\0'};
+    cchar_t shown{};
+    setcchar(&shown, glyph, attributes, static_cast<short>(style.pair), nullptr);
+    // The bottom right cell of an 80 x 25 terminal reports an error (the cursor cannot
+    // move past it) but is drawn.
+    mvwadd_wch(stdscr, change.row - 1, change.column - 1, &shown);
   }
-  // The pending-wrap column 81 shows on column 80.
-  const PrintingPosition position = screen.printingPosition();
-  const CursorStyle style = cursorStyleOf(screen);
-  const int visibility = style == CursorStyle::Hidden  ? CURSOR_HIDDEN
-                         : style == CursorStyle::Block ? CURSOR_BLOCK
-                                                       : CURSOR_NORMAL;
-  if (visibility != cursorVisibility_) {
-    curs_set(visibility);
-    cursorVisibility_ = visibility;
+  if (changes.cursorStyle) {
+    curs_set(*changes.cursorStyle == CursorStyle::Hidden  ? CURSOR_HIDDEN
+             : *changes.cursorStyle == CursorStyle::Block ? CURSOR_BLOCK
+                                                          : CURSOR_NORMAL);
   }
-  wmove(stdscr, position.row - 1, std::min(position.column, SCREEN_COLUMNS) - 1);
+  if (changes.cursorMove) wmove(stdscr, changes.cursorMove->row - 1, changes.cursorMove->column - 1);
 }
 
 void Terminal::beep() { ::beep(); }
@@ -284,9 +277,9 @@ void Terminal::takeInput() {
     }
   }
   if (input.empty()) return;
-  const TerminalInput read = readTerminalInput(input, keyEventsPushed_);
-  for (const KeyPress& press : read.presses) pendingKeys_.push_back(press);
   const Nanos now = clock_.now();
+  const TerminalInput read = readTerminalInput(input, keyEventsPushed_ || now < keyEventFormsUntil_);
+  for (const KeyPress& press : read.presses) pendingKeys_.push_back(press);
   for (const CtrlKeyEvent& event : read.ctrlEvents) ctrlEvents_.push_back({now, event});
   if (read.keyboardFlags) keyboardFlags_ = read.keyboardFlags;
   if (read.deviceAttributes) deviceAttributesSeen_ = true;
@@ -330,6 +323,8 @@ void Terminal::popKeyEvents() {
   takeInput();
   writeToTerminal(KITTY_POP);
   keyEventsPushed_ = false;
+  constexpr Nanos KEYS_IN_FLIGHT = 500'000'000;
+  keyEventFormsUntil_ = clock_.now() + KEYS_IN_FLIGHT;
   signals_->setRestoreSequence(restoreSequence_);
 }
 
@@ -345,19 +340,19 @@ void Terminal::handleResize() {
   const TerminalSize size{COLS, LINES};
   tooSmall_ = !fits(size);
   werase(stdscr);
-  drawnCells_.fill(std::nullopt);
+  lastScreenShown_ = false;
   clearok(curscr, TRUE);
   if (tooSmall_) {
     drawTooSmallNotice(size.columns, size.rows);
   } else if (lastScreen_) {
-    drawModel(*lastScreen_);
+    draw(fullDrawing(*lastScreen_));
+    lastScreenShown_ = true;
   }
   wrefresh(stdscr);
 }
 
 void Terminal::drawTooSmallNotice(int columns, int rows) {
   curs_set(CURSOR_HIDDEN);
-  cursorVisibility_ = CURSOR_HIDDEN;
   wattrset(stdscr, A_NORMAL);
   mvwaddstr(stdscr, 0, 0, tooSmallMessage({columns, rows}).c_str());
 }

@@ -1,6 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <deque>
 #include <optional>
 
@@ -17,6 +17,7 @@ struct screen;
 namespace tonwick {
 
 class HostClock;
+struct ScreenChanges;
 
 // The real screen and keyboard: the screen model drawn through ncursesw, keys read as PC
 // key texts. While alive the terminal is in raw mode and standard error is caught (see
@@ -54,7 +55,7 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   void askAndWait(const std::string& question);
   void startScreen();
   void handOverToShell();
-  void drawModel(const ScreenModel& screen);
+  void draw(const ScreenChanges& changes);
   void handleResize();
   void drawTooSmallNotice(int columns, int rows);
 
@@ -63,16 +64,20 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   std::optional<TerminalSignals> signals_;
   ColourDepth colourDepth_ = ColourDepth::None;
   bool tooSmall_ = false;
-  int cursorVisibility_ = -1;
-  // Kept to redraw the screen in full after a resize or a notice.
+  // Kept to redraw the screen in full after a resize or a notice, and to draw only what
+  // changed from it otherwise.
   std::optional<ScreenModel> lastScreen_;
-  // What stands in curses' screen, cell by cell; nothing where it is not known.
-  std::array<std::optional<Cell>, SCREEN_ROWS * SCREEN_COLUMNS> drawnCells_{};
+  // Whether curses' screen holds lastScreen_ as it stands: not at the start, nor after a
+  // resize or under the notice.
+  bool lastScreenShown_ = false;
   std::deque<KeyPress> pendingKeys_;
 
   HostClock& clock_;
   std::string restoreSequence_;  // what a crash writes, without the pop
   bool keyEventsPushed_ = false;
+  // Keys typed just before the pop reach the terminal's input after it, still in the
+  // flags' forms: they are read as such until then.
+  Nanos keyEventFormsUntil_ = 0;
   std::vector<StampedCtrlEvent> ctrlEvents_;
   std::optional<int> keyboardFlags_;  // the last answer to CSI ? u
   bool deviceAttributesSeen_ = false;

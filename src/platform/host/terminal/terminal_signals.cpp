@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/terminal/terminal_signals.h"
 
 #include <termios.h>
@@ -9,8 +10,8 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "platform/host/time/host_clock.h"
 #include "platform/host/terminal/stderr_capture.h"
+#include "platform/host/time/host_clock.h"
 
 namespace tonwick {
 namespace {

@@ -1,4 +1,5 @@
-#include "platform/host/terminal/cursor_style.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/screen/cursor_style.h"
 
 #include <gtest/gtest.h>
 
