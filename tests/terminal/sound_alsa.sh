@@ -42,16 +42,8 @@ expect_exit 0
 stop_recording
 pane_text | grep -iE 'ALSA lib|^[EWI]: \[|assertion' && fail "a sound library wrote to the terminal (above)"
 
-expected=$(normalised_words <"$DATA_COPY/LINE1.TXT")
-decoded=$(decode_raw "$recording")
-echo "decoded from the sink: $decoded"
-[[ "$decoded" == "$expected" ]] || fail "the sink's recording decodes as '$decoded', not '$expected'"
-# The lengths of sound_record.sh. The server hands the stream on in periods of a few
-# milliseconds and resamples it, so the periods are held to a quarter of a millisecond.
 # A device that ran dry would stretch the gap it fell in; on a quiet machine none is
-# stretched, and two in a hundred leave room for a loaded one, where the server itself
-# now and then wakes late.
-"$TONE_LENGTHS" "$recording" --raw $RECORD_RATE_HZ --marks 58.4,180.2 --gaps 58.4,178.5,420.5,662.5 \
-  --tolerance-ms 2.5 --period-tolerance-ms 0.25 --max-disturbed-percent 2 ||
-  fail "marks or gaps through ALSA have the wrong lengths"
+# stretched, and two in a hundred leave room for a loaded one, where the program or the
+# server now and then wakes late.
+expect_heard_at_20wpm "$recording" "$(normalised_words <"$DATA_COPY/LINE1.TXT")" 2
 echo "sound through ALSA into $SOUND_SERVER: decoded to the text, every mark and gap as at 20 wpm"
