@@ -135,6 +135,8 @@ TEST(AlsaAudioOutput, KeyingSoundsEveryPressForAsLongAsItIsHeld) {
     NoKeys keys;
     Keyboard keyboard(keys, clock);
     int sampleRateHz = 0;
+    // As held: from the key-down request to the key-up one, whenever this thread got to them.
+    std::vector<Nanos> held;
     {
       AlsaAudioOutput alsa(clock, pcm.name(), 80);
       sampleRateHz = alsa.sampleRateHz();
@@ -144,9 +146,11 @@ TEST(AlsaAudioOutput, KeyingSoundsEveryPressForAsLongAsItIsHeld) {
       for (int press = 0; press < pace.presses; ++press) {
         const Nanos down = start + press * pace.everyNanos;
         clock.waitUntil(down);
+        const Nanos pressed = clock.now();
         tone.requestTone(750, 0);
         tone.requestTone(750, 200);
         clock.waitUntil(down + pace.holdNanos);
+        held.push_back(clock.now() - pressed);
         tone.requestTone(750, 0);
       }
       tone.waitUntilSilent();
@@ -155,7 +159,7 @@ TEST(AlsaAudioOutput, KeyingSoundsEveryPressForAsLongAsItIsHeld) {
     const std::vector<std::int64_t> marks = markLengths(pcm.runs());
     ASSERT_EQ(marks.size(), static_cast<std::size_t>(pace.presses)) << pace.name;
     for (std::size_t i = 0; i < marks.size(); ++i) {
-      const double heldMs = static_cast<double>(pace.holdNanos) / 1e6;
+      const double heldMs = static_cast<double>(held[i]) / 1e6;
       const double soundedMs = 1000.0 * static_cast<double>(marks[i]) / sampleRateHz;
       EXPECT_NEAR(soundedMs, heldMs, 5.0) << pace.name << ", press " << i;
     }
