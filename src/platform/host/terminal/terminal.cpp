@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -44,11 +45,6 @@ constexpr int KITTY_REPORT_EVENT_TYPES = 2;
 constexpr const char* KITTY_PUSH = "\033[>10u";
 constexpr const char* KITTY_POP = "\033[<u";
 
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-};
-
 // The size the kernel reports for standard output, or nothing when it does not know.
 std::optional<TerminalSize> kernelTerminalSize() {
   winsize size{};
@@ -59,20 +55,55 @@ std::optional<TerminalSize> kernelTerminalSize() {
 
 bool fits(TerminalSize size) { return size.columns >= SCREEN_COLUMNS && size.rows >= SCREEN_ROWS; }
 
+// curses keeps three screens' worth of cells (what the terminal shows, what it is to show,
+// and our window), 28 bytes a cell, and looks at every cell on a full refresh: sized to a
+// big terminal that is megabytes and a slow first screen, for the 80 x 25 cells the trainer
+// draws. So curses gets the trainer's screen, or the terminal where that is smaller (under
+// the notice); the rest of the terminal stays blank.
+TerminalSize cursesScreenSize(TerminalSize terminal) {
+  return TerminalSize{std::min(terminal.columns, SCREEN_COLUMNS), std::min(terminal.rows, SCREEN_ROWS)};
+}
+
+// curses started on a screen of the given size rather than on the terminal's own: where
+// LINES and COLUMNS are set it takes them over what the kernel reports. They are put back
+// as they were at once.
+::screen* newScreenOfSize(TerminalSize size) {
+  struct Variable {
+    const char* name;
+    int value;
+    std::optional<std::string> saved;
+  };
+  Variable variables[] = {{"LINES", size.rows, std::nullopt}, {"COLUMNS", size.columns, std::nullopt}};
+  for (Variable& variable : variables) {
+    if (const char* value = std::getenv(variable.name)) variable.saved = value;
+    setenv(variable.name, std::to_string(variable.value).c_str(), 1);
+  }
+  ::screen* screen = newterm(nullptr, stdout, stdin);
+  for (const Variable& variable : variables) {
+    if (variable.saved) {
+      setenv(variable.name, variable.saved->c_str(), 1);
+    } else {
+      unsetenv(variable.name);
+    }
+  }
+  return screen;
+}
+
 std::string tooSmallMessage(TerminalSize size) {
   return "Terminal too small: tonwick needs " + std::to_string(SCREEN_COLUMNS) + " x " +
          std::to_string(SCREEN_ROWS) + ", this one is " + std::to_string(size.columns) + " x " +
          std::to_string(size.rows);
 }
 
-// What a handler writes when the program dies of a signal: the cursor shown, plain
-// attributes, cursor keys back to normal mode, and the shell's prompt put on the row below
-// the trainer's screen, which stays as it was.
-std::string restoreSequence() {
+// What a handler writes when the program dies of a signal: the whole terminal scrolling
+// again (curses scrolls only its own screen), the cursor shown, plain attributes, cursor
+// keys back to normal mode, and the shell's prompt put on the row below the trainer's
+// screen, which stays as it was.
+std::string restoreSequence(int terminalRows) {
   std::string sequence =
       capability("cnorm") + capability("sgr0") + capability("rmkx") + cursorToRow(SCREEN_ROWS - 1) + "\r\n";
   if (sequence == "\r\n") sequence = "\033[?25h\033[0m\033[25;1H\r\n";
-  return sequence;
+  return scrollingRegion(terminalRows) + sequence;
 }
 
 bool showsText(const Cell& cell) {
@@ -139,13 +170,15 @@ Terminal::Terminal(HostClock& clock) : clock_(clock) {
 void Terminal::startScreen() {
   useUtf8Characters();
   const char* terminalType = std::getenv("TERM");
-  screen_ = newterm(nullptr, stdout, stdin);
+  const std::optional<TerminalSize> kernelSize = kernelTerminalSize();
+  screen_ = kernelSize ? newScreenOfSize(cursesScreenSize(*kernelSize)) : newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     throw std::runtime_error(std::string("Cannot use this terminal: unknown terminal type \"") +
                              (terminalType != nullptr ? terminalType : "") + "\"");
   }
-  // The kernel may not have known the size; curses has found it out by now.
-  const TerminalSize size{COLS, LINES};
+  // Where the kernel did not know the size, curses has found it out by now.
+  const TerminalSize size = kernelSize.value_or(TerminalSize{COLS, LINES});
+  fitCursesTo(size);
   std::string refusal;
   if (!fits(size)) refusal = tooSmallMessage(size);
   // Without cursor addressing (TERM=dumb) curses can only scroll text past.
@@ -159,7 +192,7 @@ void Terminal::startScreen() {
     screen_ = nullptr;
     throw std::runtime_error(refusal);
   }
-  restoreSequence_ = restoreSequence();
+  restoreSequence_ = restoreSequence(size.rows);
   signals_->setRestoreSequence(restoreSequence_);
 
   setUpCursesKeyReading(ESCAPE_DELAY_MS);
@@ -195,7 +228,9 @@ void Terminal::handOverToShell() {
   // the coloured blank rows under that cleared, scrolling once when the text reaches the
   // terminal's last row.
   const int row = tooSmall_ || !lastScreen_ ? 0 : rowBelowText(*lastScreen_);
-  std::string sequence = capability("sgr0");
+  // curses scrolls only its own screen, which may be smaller than the terminal.
+  const int terminalRows = kernelTerminalSize().value_or(TerminalSize{COLS, LINES}).rows;
+  std::string sequence = scrollingRegion(terminalRows) + capability("sgr0");
   if (row < LINES) {
     sequence += cursorToRow(row);
   } else {
@@ -234,6 +269,17 @@ void Terminal::draw(const ScreenChanges& changes) {
     // The bottom right cell of an 80 x 25 terminal reports an error (the cursor cannot
     // move past it) but is drawn.
     mvwadd_wch(stdscr, change.row - 1, change.column - 1, &shown);
+  }
+  // curses takes a changed row for a moved one only where another changed row held its
+  // text: where more than one row changed, each is handed over as unknown, to be drawn
+  // afresh, and none can be taken for moved.
+  if (cursesNarrowerThanTerminal_ && !changes.cells.empty() &&
+      changes.cells.front().row != changes.cells.back().row) {
+    int row = 0;
+    for (const CellChange& change : changes.cells) {
+      if (change.row != row) wredrawln(stdscr, change.row - 1, 1);
+      row = change.row;
+    }
   }
   if (changes.cursorStyle) {
     curs_set(*changes.cursorStyle == CursorStyle::Hidden  ? CURSOR_HIDDEN
@@ -336,8 +382,10 @@ std::vector<StampedCtrlEvent> Terminal::takeCtrlEvents() {
 }
 
 void Terminal::handleResize() {
-  if (const auto size = kernelTerminalSize()) resize_term(size->rows, size->columns);
-  const TerminalSize size{COLS, LINES};
+  const TerminalSize size = kernelTerminalSize().value_or(TerminalSize{COLS, LINES});
+  fitCursesTo(size);
+  restoreSequence_ = restoreSequence(size.rows);
+  signals_->setRestoreSequence(keyEventsPushed_ ? KITTY_POP + restoreSequence_ : restoreSequence_);
   tooSmall_ = !fits(size);
   werase(stdscr);
   lastScreenShown_ = false;
@@ -349,6 +397,18 @@ void Terminal::handleResize() {
     lastScreenShown_ = true;
   }
   wrefresh(stdscr);
+}
+
+void Terminal::fitCursesTo(TerminalSize terminal) {
+  const TerminalSize screen = cursesScreenSize(terminal);
+  resize_term(screen.rows, screen.columns);
+  // curses shifts characters along a row with the terminal's insert and delete character,
+  // and moves rows with its scrolling. Both act on the terminal's whole rows, and what is
+  // shifted in takes the colours of the moment: where the terminal is wider than curses'
+  // screen, they would reach the blank beyond it. There curses writes the characters
+  // instead, and is kept from moving rows (see draw()).
+  cursesNarrowerThanTerminal_ = screen.columns < terminal.columns;
+  idcok(stdscr, cursesNarrowerThanTerminal_ ? FALSE : TRUE);
 }
 
 void Terminal::drawTooSmallNotice(int columns, int rows) {

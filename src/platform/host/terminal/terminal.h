@@ -19,6 +19,12 @@ namespace tonwick {
 class HostClock;
 struct ScreenChanges;
 
+// A terminal's size in character cells.
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
+
 // The real screen and keyboard: the screen model drawn through ncursesw, keys read as PC
 // key texts. While alive the terminal is in raw mode and standard error is caught (see
 // StderrCapture); the destructor, and the signal handlers for the ways out that skip it,
@@ -57,6 +63,7 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   void handOverToShell();
   void draw(const ScreenChanges& changes);
   void handleResize();
+  void fitCursesTo(TerminalSize terminal);
   void drawTooSmallNotice(int columns, int rows);
 
   std::optional<StderrCapture> stderrCapture_;
@@ -64,6 +71,8 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   std::optional<TerminalSignals> signals_;
   ColourDepth colourDepth_ = ColourDepth::None;
   bool tooSmall_ = false;
+  // Whether the terminal is wider than curses' screen (see fitCursesTo()).
+  bool cursesNarrowerThanTerminal_ = false;
   // Kept to redraw the screen in full after a resize or a notice, and to draw only what
   // changed from it otherwise.
   std::optional<ScreenModel> lastScreen_;

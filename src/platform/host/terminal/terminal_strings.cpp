@@ -41,4 +41,10 @@ std::string cursorToRow(int row) {
   return padded(tiparm(address.c_str(), row, 0));
 }
 
+std::string scrollingRegion(int rows) {
+  const std::string region = capabilityText("csr");
+  if (region.empty()) return {};
+  return padded(tiparm(region.c_str(), 0, rows - 1));
+}
+
 }  // namespace tonwick

@@ -17,5 +17,7 @@ std::string capabilityText(const char* name);
 std::string capability(const char* name);
 // The cursor to the start of a row (counted from 0), or the empty text.
 std::string cursorToRow(int row);
+// Scrolling over the terminal's first `rows` rows (the cursor goes home), or the empty text.
+std::string scrollingRegion(int rows);
 
 }  // namespace tonwick
