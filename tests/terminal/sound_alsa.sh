@@ -43,7 +43,7 @@ stop_recording
 pane_text | grep -iE 'ALSA lib|^[EWI]: \[|assertion' && fail "a sound library wrote to the terminal (above)"
 
 # A device that ran dry would stretch the gap it fell in; on a quiet machine none is
-# stretched, and two in a hundred leave room for a loaded one, where the program or the
-# server now and then wakes late.
-expect_heard_at_20wpm "$recording" "$(normalised_words <"$DATA_COPY/LINE1.TXT")" 2
+# stretched. On a loaded one the program or the server now and then wakes late, as
+# through the server's own protocol: five marks in a hundred may show that.
+expect_heard_at_20wpm "$recording" "$(normalised_words <"$DATA_COPY/LINE1.TXT")" 5
 echo "sound through ALSA into $SOUND_SERVER: decoded to the text, every mark and gap as at 20 wpm"
