@@ -66,7 +66,10 @@ class ThreadDrivenKeyLine final : public KeyLines {
    public:
     explicit Device(ThreadDrivenKeyLine& line) : line_(line) {}
     void raiseRts() override {}
-    bool wakesOnChange() const override { return line_.wakesOnChange(); }
+    // A change wakes the clock itself.
+    std::optional<Nanos> watchedSince() const override {
+      return line_.wakesOnChange() ? std::optional<Nanos>(WATCHED_ALWAYS) : std::nullopt;
+    }
     KeyLineStatus readStatus() override {
       std::lock_guard lock(line_.mutex_);
       ++line_.statusReads_;

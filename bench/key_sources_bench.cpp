@@ -105,7 +105,7 @@ class StillSerialLine final : public KeyLines {
   class Port final : public KeyLineDevice {
    public:
     void raiseRts() override {}
-    bool wakesOnChange() const override { return true; }
+    std::optional<Nanos> watchedSince() const override { return WATCHED_ALWAYS; }
     KeyLineStatus readStatus() override { return {}; }
   };
 };

@@ -68,10 +68,11 @@ KeyLineService::Keying openKeyLine(ProgramState& state) {
 }
 
 KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace) {
+  ToneService& tone = state.platform.tone;
+  const KeyingLatency keying(tone);
   if (state.handKey.keyer != KeyerMode::Straight) return paddleKeyingLoop(state, decoding, endAtWordSpace);
 
   Console& console = state.platform.console;
-  ToneService& tone = state.platform.tone;
   KeyLineService& keyLine = state.platform.keyLine;
   KeyTone keyTone(tone, state.platform.clock);
   // Only changes act: a pass that reads no change leaves the tone as it is. The tone

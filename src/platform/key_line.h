@@ -9,7 +9,9 @@
 // key or the dit contact, Right Ctrl as DSR, the dah contact. Host and simulated backends
 // implement these; the program reaches them through KeyLineService.
 
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -46,6 +48,9 @@ struct KeyLineStatus {
   bool operator==(const KeyLineStatus&) const = default;
 };
 
+// What watchedSince() answers for a line whose every change wakes the clock itself.
+inline constexpr Nanos WATCHED_ALWAYS = std::numeric_limits<Nanos>::min() / 2;
+
 // One opened key source. Not copyable: it owns the device.
 class KeyLineDevice {
  public:
@@ -67,9 +72,10 @@ class KeyLineDevice {
   // instead, oldest first, and are never asked for readStatus().
   virtual bool reportsEdges() const { return false; }
   virtual std::vector<KeyEdge> takeEdges() { return {}; }
-  // Whether a CTS change wakes the clock at once (a helper thread blocked in the driver's
-  // wait for modem-line changes), so that waiting for one need not poll.
-  virtual bool wakesOnChange() const { return false; }
+  // Since when a change of the lines wakes the clock at once (a helper thread blocked in
+  // the driver's wait for modem-line changes since then), so that waiting for one need not
+  // poll; none where changes must be polled for, or while the helper is between two waits.
+  virtual std::optional<Nanos> watchedSince() const { return std::nullopt; }
   // A line the user should see about this port (a USB adapter that reports late), or the
   // empty text.
   virtual std::string advice() const { return {}; }

@@ -173,6 +173,34 @@ TEST_F(HandKey, EscWithTheKeyHeldReturnsToTheMenuAtOnce) {
       << "the tone is cut at the Esc";
 }
 
+TEST(HandKeyLatency, TheOutputKeysThroughItsSmallestBufferOnlyWhileTheKeyLoopRuns) {
+  struct Case {
+    const char* name;
+    const char* keyer;  // empty: the straight key
+    bool breakOut;      // Ctrl-Break ends the program from inside the loop
+  };
+  for (const Case& c : {Case{"straight key, Esc", "", false}, Case{"paddles, Esc", "iambic-b", false},
+                        Case{"straight key, Ctrl-Break", "", true}}) {
+    SimRig rig;
+    if (*c.keyer != '\0') rig.state.handKey.keyer = KeyerMode::IambicB;
+    rig.files.addFile("SEND1.TXT", "");
+    enterHandKey(rig);
+    EXPECT_TRUE(rig.audio.latencyModes().empty()) << c.name << ": practice runs keep the deep buffer";
+    rig.keyLine.keyDownAt(1 * SECOND);
+    rig.keyLine.keyUpAt(1 * SECOND + 100 * MS);
+    if (c.breakOut) {
+      rig.keys.pressAt(2 * SECOND, KeyPress::breakKey());
+      rig.keys.typeAt(3 * SECOND, " ");
+    } else {
+      leaveAt(rig, 2 * SECOND);
+    }
+    rig.run();
+    EXPECT_EQ(rig.audio.latencyModes(),
+              (std::vector<LatencyMode>{LatencyMode::Keying, LatencyMode::WriteAhead}))
+        << c.name;
+  }
+}
+
 TEST_F(HandKey, OneTonePerPressWhateverTheContactsDo) {
   constexpr Nanos US = MS / 1000;
   constexpr Nanos PRESS = 1 * SECOND;

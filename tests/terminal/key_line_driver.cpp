@@ -15,7 +15,9 @@
 // release. contacts plays a paddle: each EDGE is LINE+@MS or LINE-@MS (LINE cts or dsr),
 // the contact closing or opening MS ms after the start, shown and counted together as a
 // UART does. dtr-pulse prints how long DTR stood raised after the last open, in
-// microseconds, and fails when it is still up.
+// microseconds, and fails when it is still up. With TONWICK_KEY_TIMES naming a file,
+// presses and contacts append a line to it for each change as it is counted (what wakes a
+// change wait): the line (cts or dsr), 1 or 0 for closed or open, and CLOCK_MONOTONIC in ns.
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -28,9 +30,11 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -103,9 +107,18 @@ void addEdge(std::vector<Step>& steps, Nanos time, bool on, Nanos lead,
 void playInOrder(modem_lines_file& lines, std::vector<Step>& steps) {
   // In time order; at one moment the state is shown before it is counted.
   std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.time < b.time; });
+  const char* timesPath = std::getenv("TONWICK_KEY_TIMES");
+  std::vector<std::pair<const Step*, Nanos>> counted;
   for (const Step& step : steps) {
     sleepUntil(step.time);
     perform(lines, step);
+    if (step.kind == Step::Count) counted.emplace_back(&step, monotonicNow());
+  }
+  if (timesPath == nullptr) return;
+  if (std::FILE* times = std::fopen(timesPath, "a")) {
+    for (const auto& [step, at] : counted)
+      std::fprintf(times, "%s %d %lld\n", step->line == MODEM_LINE_DSR ? "dsr" : "cts", step->on ? 1 : 0, at);
+    std::fclose(times);
   }
 }
 

@@ -74,7 +74,6 @@ void KeyLineService::readDevice() {
   }
   const KeyLineStatus status = selected_->readStatus();
   lastReadAt_ = clock_.now();
-  if (status.changed()) lastChangeSeenAt_ = lastReadAt_;
   unreported_.ctsChanged = unreported_.ctsChanged || status.ctsChanged;
   unreported_.ctsOn = status.ctsOn;
   unreported_.dsrChanged = unreported_.dsrChanged || status.dsrChanged;
@@ -94,8 +93,7 @@ void KeyLineService::takeDueEdges() {
       continue;
     }
     // A press after the key has been open and still sets how late this burst is heard.
-    const bool fromStill =
-        !edgesClosed_[0] && !edgesClosed_[1] && edge.at - lastEdgeAt_ >= QUIET_BEFORE_LONG_WAIT;
+    const bool fromStill = !edgesClosed_[0] && !edgesClosed_[1] && edge.at - lastEdgeAt_ >= KEY_STILL;
     if (edge.closed && fromStill) edgeLag_ = late;
     lastEdgeAt_ = edge.at;
     edgesClosed_[static_cast<std::size_t>(edge.contact)] = edge.closed;
@@ -123,12 +121,24 @@ void KeyLineService::apply(const KeyEdge& edge) {
 bool KeyLineService::changeReportable() const { return unreported_.changed() && lastReadAt_ >= settledAt_; }
 
 Nanos KeyLineService::waitDeadline(std::optional<Nanos> longestWait) const {
-  const bool keyStill = lastReadAt_ - lastChangeSeenAt_ >= QUIET_BEFORE_LONG_WAIT;
-  Nanos deadline = unreported_.changed()
-                       ? settledAt_
-                       : lastReadAt_ + (selected_->wakesOnChange() && keyStill ? LONG_WAIT : IDLE_WAIT);
+  Nanos deadline = unreported_.changed() ? settledAt_ : quietDeadline();
   if (!pendingEdges_.empty()) deadline = std::min(deadline, pendingEdges_.front().at + edgeLag_);
   return longestWait ? std::min(deadline, lastReadAt_ + *longestWait) : deadline;
+}
+
+// With nothing to report: a port that wakes the clock is only read again once its helper
+// has surely been back in its wait since the last read.
+Nanos KeyLineService::quietDeadline() const {
+  const std::optional<Nanos> watched = selected_->watchedSince();
+  if (!watched) return lastReadAt_ + IDLE_WAIT;
+  if (selected_->reportsEdges()) {
+    // Events that the key reading takes up between two status reads wake no wait: right
+    // after a change they are looked for every millisecond, while the key may move again.
+    const bool keyStill = lastReadAt_ - lastChangeSeenAt_ >= KEY_STILL;
+    return lastReadAt_ + (keyStill ? LONG_WAIT : IDLE_WAIT);
+  }
+  const Nanos surelyWatched = *watched + HELPER_BACK_MARGIN;
+  return lastReadAt_ >= surelyWatched ? lastReadAt_ + LONG_WAIT : surelyWatched;
 }
 
 }  // namespace tonwick

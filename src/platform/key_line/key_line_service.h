@@ -21,12 +21,13 @@ class KeyLineService {
   // The longest a status read waits for a change where only polling can see one: the
   // hand-key loop then still reacts within a millisecond without spinning.
   static constexpr Nanos IDLE_WAIT = 1'000'000;
-  // The longest a status read waits where the port wakes the clock at every change, once
-  // the key has been still for QUIET_BEFORE_LONG_WAIT: the idle loop then costs nothing.
+  // The longest a status read waits where the port wakes the clock at every change: the
+  // idle loop, and a key between two changes, then cost nothing.
   static constexpr Nanos LONG_WAIT = 1'000'000'000;
-  // Right after a change the reads go on polling: an edge that comes while the port's
-  // helper thread is between two of its waits would otherwise sleep until LONG_WAIT.
-  static constexpr Nanos QUIET_BEFORE_LONG_WAIT = 100'000'000;
+  // A helper thread that has just gone back into its wait may not be in the driver yet: an
+  // edge just then would wake nobody. So the read that allows a long wait comes this long
+  // after the helper went back, and sees such an edge itself.
+  static constexpr Nanos HELPER_BACK_MARGIN = 1'000'000;
   // After a change is reported, further changes wait this long and are then reported as
   // one, with the state of that moment: the contacts of a key bounce for a few ms when it
   // closes or opens, and each edge would otherwise cut and start the tone again. Only a
@@ -40,6 +41,10 @@ class KeyLineService {
   // later than this (after a pause, when nothing was read) are taken at once, as a read of
   // the lines would find them: merged into one change with the state of that moment.
   static constexpr Nanos MAX_EDGE_LAG = 100'000'000;
+  // A key left open this long is still: a press after that sets how late a burst of
+  // stamped changes is heard, and a source of them is no longer looked at every
+  // millisecond.
+  static constexpr Nanos KEY_STILL = 100'000'000;
 
   // lines may be null on a platform without serial ports: every open then fails.
   KeyLineService(KeyLines* lines, Clock& clock, Keyboard& keyboard);
@@ -80,6 +85,7 @@ class KeyLineService {
   void apply(const KeyEdge& edge);
   bool changeReportable() const;
   Nanos waitDeadline(std::optional<Nanos> longestWait) const;
+  Nanos quietDeadline() const;
 
   KeyLines* lines_;
   Clock& clock_;
@@ -91,14 +97,13 @@ class KeyLineService {
   KeyLineStatus reported_;    // the states the last report gave
   Nanos lastReadAt_ = 0;
   Nanos settledAt_ = 0;  // no change is reported before this
-  Nanos lastChangeSeenAt_ = -QUIET_BEFORE_LONG_WAIT;
-
   // Stamped changes not yet due, and how late their burst was handed over.
   std::deque<KeyEdge> pendingEdges_;
   Nanos edgeLag_ = 0;
-  Nanos lastEdgeAt_ = -QUIET_BEFORE_LONG_WAIT;
-  std::array<bool, 2> edgesClosed_{};  // the contacts as the changes taken so far leave them
-  Nanos keyingSince_ = 0;              // changes stamped earlier count from here
+  Nanos lastEdgeAt_ = -KEY_STILL;
+  Nanos lastChangeSeenAt_ = -KEY_STILL;  // the last stamped change taken
+  std::array<bool, 2> edgesClosed_{};    // the contacts as the changes taken so far leave them
+  Nanos keyingSince_ = 0;                // changes stamped earlier count from here
 };
 
 }  // namespace tonwick

@@ -20,6 +20,7 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
   FastTicks earliestStartTick() override { return fastTickAt(clock_.now()) + 1; }
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
+  void setLatencyMode(LatencyMode mode) override { latencyModes_.push_back(mode); }
 
   std::optional<Nanos> nextEventAfter(Nanos now) const override;
 
@@ -30,10 +31,13 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
   // The samples of the whole timeline up to its last tone or the virtual now, whichever
   // is later, rendered as the host would.
   std::vector<float> renderSamples(int sampleRateHz, int volumePercent) const;
+  // Every latency mode asked for, in order.
+  const std::vector<LatencyMode>& latencyModes() const { return latencyModes_; }
 
  private:
   SimClock& clock_;
   std::vector<ScheduledTone> tones_;
+  std::vector<LatencyMode> latencyModes_;
 };
 
 }  // namespace tonwick

@@ -15,7 +15,7 @@ class SimKeyLine::Device final : public KeyLineDevice {
   bool reportsEdges() const override { return line_.reportsEdges_; }
   std::vector<KeyEdge> takeEdges() override { return line_.takeEdges(number_); }
   std::string advice() const override { return line_.ports_[static_cast<std::size_t>(number_)].advice; }
-  bool wakesOnChange() const override { return line_.wakesOnChange_; }
+  std::optional<Nanos> watchedSince() const override { return line_.watchedSince_; }
 
  private:
   SimKeyLine& line_;

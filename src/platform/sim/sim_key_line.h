@@ -35,8 +35,13 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   void refusePort(int port, std::string reason);
   void setAdvice(int port, std::string advice);
   // Whether the ports wake the clock at every change, as a serial port with a working
-  // helper thread does (the default); else the program must poll them.
-  void setWakesOnChange(bool wakes) { wakesOnChange_ = wakes; }
+  // helper thread does (the default, its helper in its wait since the start); else the
+  // program must poll them. setWatchedSince: the helper went back into its wait then, or is
+  // out of it (none).
+  void setWakesOnChange(bool wakes) {
+    watchedSince_ = wakes ? std::optional<Nanos>(WATCHED_ALWAYS) : std::nullopt;
+  }
+  void setWatchedSince(std::optional<Nanos> since) { watchedSince_ = since; }
   // The ports become a source of stamped changes (the terminal's key events, an input
   // device's): each scripted change is handed over as an event stamped with its time,
   // `delay` after it happened, and the key is read only while it is taken (from
@@ -98,7 +103,7 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   std::vector<KeyChange> script_;
   std::array<Port, 3> ports_{};  // index 1 and 2
   int wiredPort_ = 1;
-  bool wakesOnChange_ = true;
+  std::optional<Nanos> watchedSince_ = WATCHED_ALWAYS;
   bool reportsEdges_ = false;
   Nanos edgeDelay_ = 0;
   std::vector<int> openedPorts_;

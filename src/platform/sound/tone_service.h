@@ -30,12 +30,28 @@ class ToneService {
   // nothing more is queued to sound: what a keyer needs to place its elements back to back.
   Nanos heardNow();
   FastTicks silentFromTick();
+  // How far ahead the output buffers from now on. No step boundary: the way out of the
+  // hand key switches back, and no handler may run or throw there.
+  void setLatencyMode(LatencyMode mode) { audio_.setLatencyMode(mode); }
 
  private:
   Clock& clock_;
   AudioOutput& audio_;
   Keyboard& keyboard_;
   ToneQueue queue_;
+};
+
+// The output's smallest buffer for as long as the scope lasts, so a hand key is heard
+// the moment it closes; the practice runs' deep buffer again on every way out of it.
+class KeyingLatency {
+ public:
+  explicit KeyingLatency(ToneService& tone) : tone_(tone) { tone_.setLatencyMode(LatencyMode::Keying); }
+  ~KeyingLatency() { tone_.setLatencyMode(LatencyMode::WriteAhead); }
+  KeyingLatency(const KeyingLatency&) = delete;
+  KeyingLatency& operator=(const KeyingLatency&) = delete;
+
+ private:
+  ToneService& tone_;
 };
 
 }  // namespace tonwick

@@ -198,8 +198,20 @@ TEST(SerialKeyLine, HelperThreadWakesTheClockAtEveryChange) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(clock.wakes, 4) << "three changes and the refusal that ends a long wait; the interrupted "
                                "wait is no change";
-  EXPECT_FALSE(line->wakesOnChange()) << "the refused wait leaves the 1 ms poll";
+  EXPECT_FALSE(line->watchedSince()) << "the refused wait leaves the 1 ms poll";
   line.reset();  // the thread has ended by itself: destruction joins it
+}
+
+TEST(SerialKeyLine, ThePortIsWatchedWhileItsHelperWaitsInTheDriver) {
+  FakeModemLines lines;
+  lines.blockInWait = true;
+  WakeCountingClock clock;
+  auto line = attached(lines, clock);
+  ASSERT_TRUE(line);
+  for (int i = 0; i < 10'000 && !line->watchedSince(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(line->watchedSince()) << "the helper went into its wait";
+  EXPECT_EQ(*line->watchedSince(), 0) << "since the clock's time when it went in (this clock stands at 0)";
 }
 
 TEST(SerialKeyLine, DestructionEndsAHelperThreadBlockedInItsWait) {

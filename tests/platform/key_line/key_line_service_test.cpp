@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,19 +31,22 @@ class KeyLineServiceTest : public ::testing::Test {
   }
 };
 
-TEST_F(KeyLineServiceTest, IdleReadWaitsLongOnlyWhereThePortWakesTheClockAndTheKeyIsStill) {
+TEST_F(KeyLineServiceTest, IdleReadWaitsLongOnlyWhileThePortsHelperIsSurelyInItsWait) {
+  constexpr Nanos READ_AT = 10'000 * MS;
   struct Case {
     const char* name;
-    bool wakesOnChange;
-    Nanos lastChange;  // before the read at 10 s; none when negative
+    std::optional<Nanos> watchedSince;  // none: changes must be polled for
+    Nanos lastChange;                   // before the read at 10 s; none when negative
     Nanos expectedWait;
   };
   const Case cases[] = {
-      {"polled port", false, -1, KeyLineService::IDLE_WAIT},
-      {"polled port, key still for long", false, 2 * 1000 * MS, KeyLineService::IDLE_WAIT},
-      {"waking port, key still", true, -1, KeyLineService::LONG_WAIT},
-      {"waking port, 50 ms after a change", true, 10'000 * MS - 50 * MS, KeyLineService::IDLE_WAIT},
-      {"waking port, 100 ms after a change", true, 10'000 * MS - 100 * MS, KeyLineService::LONG_WAIT},
+      {"polled port", std::nullopt, -1, KeyLineService::IDLE_WAIT},
+      {"polled port, key still for long", std::nullopt, 2 * 1000 * MS, KeyLineService::IDLE_WAIT},
+      {"waking port, key still", WATCHED_ALWAYS, -1, KeyLineService::LONG_WAIT},
+      {"waking port, 5 ms after a change", WATCHED_ALWAYS, READ_AT - 5 * MS, KeyLineService::LONG_WAIT},
+      {"helper back in its wait 0.3 ms before", READ_AT - 300 * US, READ_AT - 5 * MS,
+       KeyLineService::HELPER_BACK_MARGIN - 300 * US},
+      {"helper between two waits", std::nullopt, READ_AT - 5 * MS, KeyLineService::IDLE_WAIT},
   };
   for (const Case& c : cases) {
     SimClock clock;
@@ -50,7 +54,7 @@ TEST_F(KeyLineServiceTest, IdleReadWaitsLongOnlyWhereThePortWakesTheClockAndTheK
     SimKeyLine line{clock};
     Keyboard keyboard{keys, clock};
     KeyLineService service{&line, clock, keyboard};
-    line.setWakesOnChange(c.wakesOnChange);
+    line.setWatchedSince(c.watchedSince);
     service.selectPort(1);
     service.raiseRts();
     if (c.lastChange >= 0) {
@@ -58,9 +62,9 @@ TEST_F(KeyLineServiceTest, IdleReadWaitsLongOnlyWhereThePortWakesTheClockAndTheK
       clock.advance(c.lastChange);
       EXPECT_EQ(service.readStatus(), (KeyLineStatus{true, true})) << c.name;
     }
-    clock.advance(10'000 * MS - clock.now());
+    clock.advance(READ_AT - clock.now());
     EXPECT_EQ(service.readStatus(), (KeyLineStatus{false, c.lastChange >= 0})) << c.name;
-    EXPECT_EQ(clock.now() - 10'000 * MS, c.expectedWait) << c.name;
+    EXPECT_EQ(clock.now() - READ_AT, c.expectedWait) << c.name;
   }
 }
 

@@ -70,7 +70,8 @@ class InputDeviceKeyLine final : public KeyLineDevice {
   void release() override;
   bool reportsEdges() const override { return true; }
   std::vector<KeyEdge> takeEdges() override;
-  bool wakesOnChange() const override { return true; }
+  // An event that arrives during a wait wakes it.
+  std::optional<Nanos> watchedSince() const override { return WATCHED_ALWAYS; }
 
   // Whether the device has gone away (read failed, end of file).
   bool gone() const { return gone_; }

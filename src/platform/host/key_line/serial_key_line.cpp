@@ -137,18 +137,25 @@ void SerialKeyLine::watchForChanges() {
   sigdelset(&onlyStop, WATCHER_STOP_SIGNAL);
   pthread_sigmask(SIG_SETMASK, &onlyStop, nullptr);
   while (!stopping_) {
+    watchedSince_ = clock_.now();
     const int error = calls_.waitForCtsChange(descriptor_);
+    watchedSince_ = NOT_WATCHING;
     if (error == 0) {
       clock_.wake();
     } else if (error != EINTR) {
       // The driver cannot wait for changes: the 1 ms poll is all there is. A long wait
       // begun while the helper was thought to work ends now and polls instead.
-      helperWorks_ = false;
       clock_.wake();
       break;
     }
   }
   watcherDone_ = true;
+}
+
+std::optional<Nanos> SerialKeyLine::watchedSince() const {
+  const Nanos since = watchedSince_;
+  if (since == NOT_WATCHING) return std::nullopt;
+  return since;
 }
 
 void SerialKeyLine::stopWatching() {

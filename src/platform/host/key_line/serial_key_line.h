@@ -46,8 +46,8 @@ class SerialKeyLine final : public KeyLineDevice {
   void raiseRts() override;
   KeyLineStatus readStatus() override;
   std::string advice() const override { return advice_; }
-  // True until the driver refuses the helper thread's wait for changes.
-  bool wakesOnChange() const override { return helperWorks_; }
+  // While the helper thread is in the driver's wait for changes, since it went in.
+  std::optional<Nanos> watchedSince() const override;
 
   // Whether the driver counts CTS transitions (else states are compared).
   bool countsTransitions() const { return countsTransitions_; }
@@ -65,7 +65,10 @@ class SerialKeyLine final : public KeyLineDevice {
   std::optional<CtsChangeTracker> changes_;
   std::optional<bool> lastDsrOn_;  // none before the first read
   std::atomic<bool> stopping_{false};
-  std::atomic<bool> helperWorks_{true};
+  // When the helper last went into its wait; NOT_WATCHING while it is out of it, or for good
+  // once the driver has refused the wait.
+  static constexpr Nanos NOT_WATCHING = -1;
+  std::atomic<Nanos> watchedSince_{NOT_WATCHING};
   std::atomic<bool> watcherDone_{false};
   std::thread watcher_;
 };

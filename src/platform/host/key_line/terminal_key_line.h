@@ -24,7 +24,8 @@ class TerminalKeyLine final : public KeyLineDevice {
   void release() override;
   bool reportsEdges() const override { return true; }
   std::vector<KeyEdge> takeEdges() override;
-  bool wakesOnChange() const override { return true; }
+  // An event that arrives during a wait wakes it.
+  std::optional<Nanos> watchedSince() const override { return WATCHED_ALWAYS; }
 
  private:
   KeyEventTerminal& terminal_;

@@ -55,6 +55,7 @@ std::vector<std::string> HostAudio::endNotices() {
     const std::string reason = device_->stoppedReason();
     if (!reason.empty())
       notices.push_back("the sound stopped during the run: " + reason + "; the run went on silently");
+    if (const std::string stall = device_->stallReport(); !stall.empty()) notices.push_back(stall);
   }
   if (recordingFailed()) notices.push_back(recorder_->failure());
   return notices;

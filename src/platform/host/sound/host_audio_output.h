@@ -21,6 +21,9 @@ class HostAudioOutput : public AudioOutput {
  public:
   // Empty while the sound plays; once it has stopped, why, in one line.
   virtual std::string stoppedReason() = 0;
+  // Empty unless the device played behind the clock for a while (a suspended or stalled
+  // sink) while the run kept its time; then what happened, in one line.
+  virtual std::string stallReport() { return {}; }
   // The device as the user would name it, for reports.
   virtual std::string description() const = 0;
 };

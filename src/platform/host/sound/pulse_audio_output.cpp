@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <span>
 
 #include "platform/host/sound/device_choice.h"
@@ -20,71 +21,85 @@ using Sample = std::int16_t;
 constexpr pa_sample_spec SAMPLE_SPEC{PA_SAMPLE_S16LE, SAMPLE_RATE_HZ, 1};
 // The pieces rendered on the stack before they are converted into the stream's memory.
 constexpr std::size_t RENDER_PIECE_SAMPLES = 1024;
-// The server's buffer: room for the top-up horizon, a request once half of it has played,
-// and playback from the first frame written, so a tone after silence starts at once.
-constexpr pa_usec_t TARGET_LENGTH_USEC = 210'000;
-constexpr pa_usec_t MIN_REQUEST_USEC = 100'000;
+// The practice runs' buffer: room for the top-up horizon, a request once half of it has
+// played, and playback from the first frame written, so a tone after silence starts at once.
+constexpr pa_usec_t WRITE_AHEAD_TARGET_USEC = 210'000;
+constexpr pa_usec_t WRITE_AHEAD_REQUEST_USEC = 100'000;
+// How far ahead a tone whose end is not yet known is written, and when it is topped up:
+// once half of that is left.
 constexpr Nanos TOP_UP_HORIZON = 200'000'000;
 // No answer within this time counts as no server.
 constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
 // latency.
 constexpr Nanos TRANSFER_MARGIN = 1'000'000;
-// How often, while the stream plays, the server is asked for its timing.
+// How often, while the stream plays, the server is asked for its timing; more often while
+// its playback is behind the clock, to see it catch up.
 constexpr Nanos TIMING_REFRESH = 1'000'000'000;
+constexpr Nanos TIMING_REFRESH_BEHIND = 100'000'000;
+// The server's timing is compared with the clock only once a start has been playing
+// this long: its interpolation needs a moment to learn of the start.
+constexpr Nanos START_SETTLE = 50'000'000;
+// Playback this far behind the clock is no longer nudged back into step: the server has
+// stalled, and the stream starts again where the clock stands.
+constexpr Nanos BEHIND_LIMIT = 40'000'000;
+// The most the timeline moves at one timing report: the sound card's pace differs from
+// the clock's by parts per million, so this follows it without jerks.
+constexpr Nanos LARGEST_NUDGE = 1'000'000;
+// Stalls shorter than this in all are not worth a word after the end.
+constexpr Nanos STALL_WORTH_REPORTING = 500'000'000;
+// A sink that takes a new stream may go on with its former latency for a while (up to one
+// of its former periods) before it sets the one the stream asked for: it is asked again then.
+constexpr pa_usec_t SINK_SETTLE_USEC = 250'000;
 // What a sink that reports no latency is taken to have.
 constexpr Nanos FALLBACK_SINK_LATENCY = 10'000'000;
+
+std::int64_t samplesIn(Nanos span) {
+  return static_cast<std::int64_t>(static_cast<WideInt>(span) * SAMPLE_RATE_HZ / 1'000'000'000);
+}
+
+struct LoopRelease {
+  void operator()(pa_threaded_mainloop* loop) const {
+    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+  }
+};
+struct ContextRelease {
+  void operator()(pa_context* context) const {
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+  }
+};
 
 }  // namespace
 
 // The event thread, the context on it, and the waits of the program thread on both.
 class PulseAudioOutput::Connection {
  public:
-  Connection() {
-    loop_ = pa_threaded_mainloop_new();
-    if (loop_ == nullptr) throw AudioUnavailable("the sound server's client library did not start");
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "tonwick");
-    if (context_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
-      release();
+  Connection() : loop_(pa_threaded_mainloop_new()) {
+    if (!loop_) throw AudioUnavailable("the sound server's client library did not start");
+    context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop()), "tonwick"));
+    if (!context_ || pa_threaded_mainloop_start(loop()) < 0)
       throw AudioUnavailable("the sound server's client library did not start");
+    std::string problem;
+    {
+      Lock lock(*this);
+      pa_context_set_state_callback(context(), &Connection::signalState, this);
+      problem = connect();
+      pa_context_set_state_callback(context(), nullptr, nullptr);
     }
-    Lock lock(*this);
-    pa_context_set_state_callback(context_, &Connection::signalState, this);
-    // Never start a server for us: with none running, the next output is tried.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-      const std::string reason = pa_strerror(pa_context_errno(context_));
-      lock.release();
-      release();
-      throw AudioUnavailable("no sound server: " + reason);
-    }
-    pa_time_event* timeout =
-        pa_context_rttime_new(context_, pa_rtclock_now() + CONNECT_TIMEOUT_USEC, &Connection::timedOut, this);
-    pa_context_state_t state = pa_context_get_state(context_);
-    while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !timedOut_) {
-      pa_threaded_mainloop_wait(loop_);
-      state = pa_context_get_state(context_);
-    }
-    pa_threaded_mainloop_get_api(loop_)->time_free(timeout);
-    if (state != PA_CONTEXT_READY) {
-      const std::string reason = timedOut_ ? "it does not answer" : pa_strerror(pa_context_errno(context_));
-      lock.release();
-      release();
-      throw AudioUnavailable("no sound server: " + reason);
-    }
+    if (!problem.empty()) throw AudioUnavailable("no sound server: " + problem);
   }
-  ~Connection() { release(); }
+  // The event thread ends first: then nothing runs while the context goes.
+  ~Connection() { pa_threaded_mainloop_stop(loop()); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
   // The event thread's lock, held while the program thread touches the stream.
   class Lock {
    public:
-    explicit Lock(Connection& connection) : loop_(connection.loop_) { pa_threaded_mainloop_lock(loop_); }
-    ~Lock() { release(); }
-    void release() {
-      if (loop_ != nullptr) pa_threaded_mainloop_unlock(loop_);
-      loop_ = nullptr;
-    }
+    explicit Lock(Connection& connection) : loop_(connection.loop()) { pa_threaded_mainloop_lock(loop_); }
+    ~Lock() { pa_threaded_mainloop_unlock(loop_); }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
@@ -92,46 +107,62 @@ class PulseAudioOutput::Connection {
     pa_threaded_mainloop* loop_;
   };
 
-  pa_context* context() const { return context_; }
-  pa_threaded_mainloop* loop() const { return loop_; }
-  bool contextGood() const { return PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)); }
-  std::string contextError() const { return pa_strerror(pa_context_errno(context_)); }
+  pa_context* context() const { return context_.get(); }
+  pa_threaded_mainloop* loop() const { return loop_.get(); }
+  bool contextGood() const { return PA_CONTEXT_IS_GOOD(pa_context_get_state(context())); }
+  std::string contextError() const { return pa_strerror(pa_context_errno(context())); }
 
   // Under the lock: waits for an operation to end, or for the server to go away.
   void await(pa_operation* operation) {
     if (operation == nullptr) return;
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && contextGood())
-      pa_threaded_mainloop_wait(loop_);
+      pa_threaded_mainloop_wait(loop());
     pa_operation_unref(operation);
+  }
+  // Under the lock: frees a time event of the event thread.
+  void freeTimeEvent(pa_time_event* event) {
+    if (event != nullptr) pa_threaded_mainloop_get_api(loop())->time_free(event);
   }
 
   // For callbacks whose only job is to end a wait.
   static void signalState(pa_context*, void* self) { static_cast<Connection*>(self)->signal(); }
   static void signalSuccess(pa_stream*, int, void* self) { static_cast<Connection*>(self)->signal(); }
-  void signal() { pa_threaded_mainloop_signal(loop_, 0); }
+  static void signalContextSuccess(pa_context*, int, void* self) { static_cast<Connection*>(self)->signal(); }
+  void signal() { pa_threaded_mainloop_signal(loop(), 0); }
 
  private:
+  // Under the lock: the empty text once connected, else why not.
+  std::string connect() {
+    // Never start a server for us: with none running, the next output is tried.
+    if (pa_context_connect(context(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return contextError();
+    pa_time_event* timeout = pa_context_rttime_new(context(), pa_rtclock_now() + CONNECT_TIMEOUT_USEC,
+                                                   &Connection::timedOut, this);
+    pa_context_state_t state = pa_context_get_state(context());
+    while (state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) && !timedOut_) {
+      pa_threaded_mainloop_wait(loop());
+      state = pa_context_get_state(context());
+    }
+    freeTimeEvent(timeout);
+    if (state == PA_CONTEXT_READY) return {};
+    return timedOut_ ? "it does not answer" : contextError();
+  }
+
   static void timedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
     auto* connection = static_cast<Connection*>(self);
     connection->timedOut_ = true;
     connection->signal();
   }
 
-  void release() {
-    if (loop_ != nullptr) pa_threaded_mainloop_stop(loop_);
-    if (context_ != nullptr) {
-      pa_context_disconnect(context_);
-      pa_context_unref(context_);
-      context_ = nullptr;
-    }
-    if (loop_ != nullptr) pa_threaded_mainloop_free(loop_);
-    loop_ = nullptr;
-  }
-
-  pa_threaded_mainloop* loop_ = nullptr;
-  pa_context* context_ = nullptr;
+  std::unique_ptr<pa_threaded_mainloop, LoopRelease> loop_;
+  std::unique_ptr<pa_context, ContextRelease> context_;
   bool timedOut_ = false;
 };
+
+void PulseAudioOutput::StreamRelease::operator()(pa_stream* stream) const {
+  pa_stream_set_state_callback(stream, nullptr, nullptr);
+  pa_stream_disconnect(stream);
+  pa_stream_unref(stream);
+}
 
 std::vector<PulseAudioOutput::Sink> PulseAudioOutput::listSinks() {
   Connection connection;
@@ -163,64 +194,119 @@ std::string chooseSink(const std::vector<PulseAudioOutput::Sink>& sinks, const s
 }  // namespace
 
 PulseAudioOutput::PulseAudioOutput(Clock& clock, const std::string& sinkName, int volumePercent)
-    : clock_(clock), renderer_(SAMPLE_RATE_HZ, volumePercent), timeline_(SAMPLE_RATE_HZ) {
-  const std::string sink = sinkName.empty() ? std::string() : chooseSink(listSinks(), sinkName);
-  connection_ = new Connection();
+    : clock_(clock),
+      connection_(std::make_unique<Connection>()),
+      sinkName_(sinkName.empty() ? std::string() : chooseSink(listSinks(), sinkName)),
+      renderer_(SAMPLE_RATE_HZ, volumePercent),
+      timeline_(SAMPLE_RATE_HZ) {
+  Connection::Lock lock(*connection_);
+  pa_context_set_state_callback(
+      connection_->context(),
+      [](pa_context*, void* self) { static_cast<PulseAudioOutput*>(self)->noteFailure(); }, this);
   try {
-    Connection::Lock lock(*connection_);
-    stream_ = pa_stream_new(connection_->context(), "Morse tone", &SAMPLE_SPEC, nullptr);
-    if (stream_ == nullptr)
-      throw AudioUnavailable("the sound server refused the stream: " + connection_->contextError());
-    pa_stream_set_state_callback(
-        stream_, [](pa_stream*, void* self) { static_cast<PulseAudioOutput*>(self)->noteFailure(); }, this);
-    pa_stream_set_write_callback(stream_, &PulseAudioOutput::streamWanted, this);
-    pa_context_set_state_callback(
-        connection_->context(),
-        [](pa_context*, void* self) { static_cast<PulseAudioOutput*>(self)->noteFailure(); }, this);
-    pa_buffer_attr attributes{};
-    attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(TARGET_LENGTH_USEC, &SAMPLE_SPEC));
-    attributes.prebuf = static_cast<std::uint32_t>(pa_frame_size(&SAMPLE_SPEC));
-    attributes.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(MIN_REQUEST_USEC, &SAMPLE_SPEC));
-    attributes.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC |
-                                                      PA_STREAM_EARLY_REQUESTS);
-    if (pa_stream_connect_playback(stream_, sink.empty() ? nullptr : sink.c_str(), &attributes, flags,
-                                   nullptr, nullptr) < 0)
-      throw AudioUnavailable("the sound server refused the stream: " + connection_->contextError());
-    while (pa_stream_get_state(stream_) == PA_STREAM_CREATING) pa_threaded_mainloop_wait(connection_->loop());
-    if (pa_stream_get_state(stream_) != PA_STREAM_READY)
-      throw AudioUnavailable("the sound server refused the stream: " + connection_->contextError());
-
-    connection_->await(pa_stream_update_timing_info(stream_, &Connection::signalSuccess, connection_));
-    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
-    sinkLatency_ = timing != nullptr && timing->sink_usec > 0 ? static_cast<Nanos>(timing->sink_usec) * 1000
-                                                              : FALLBACK_SINK_LATENCY;
-    const char* device = pa_stream_get_device_name(stream_);
-    description_ = std::string("PulseAudio sink ") + (device != nullptr ? device : "?");
-    // The timeline starts now; the first tone begins one start latency later at the soonest.
-    timeline_.anchor(0, clock_.now());
+    openStream();
   } catch (...) {
-    if (stream_ != nullptr) {
-      Connection::Lock lock(*connection_);
-      pa_stream_disconnect(stream_);
-      pa_stream_unref(stream_);
-    }
-    delete connection_;
+    pa_context_set_state_callback(connection_->context(), nullptr, nullptr);
     throw;
   }
+  const char* device = pa_stream_get_device_name(stream_.get());
+  description_ = std::string("PulseAudio sink ") + (device != nullptr ? device : "?");
+  // The timeline starts now; the first tone begins one start latency later at the soonest.
+  timeline_.anchor(0, clock_.now());
 }
 
 PulseAudioOutput::~PulseAudioOutput() {
-  {
-    Connection::Lock lock(*connection_);
-    pa_context_set_state_callback(connection_->context(), nullptr, nullptr);
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
+  Connection::Lock lock(*connection_);
+  pa_context_set_state_callback(connection_->context(), nullptr, nullptr);
+  closeStream();
+}
+
+// Under the lock: a stream of the latency mode on the chosen sink, whose first write
+// starts it; its sink woken if it sleeps. Throws AudioUnavailable when the server refuses.
+void PulseAudioOutput::openStream() {
+  Stream stream(pa_stream_new(connection_->context(), "Morse tone", &SAMPLE_SPEC, nullptr));
+  if (!stream) throw AudioUnavailable("the sound server refused the stream: " + connection_->contextError());
+  pa_stream_set_state_callback(
+      stream.get(), [](pa_stream*, void* self) { static_cast<PulseAudioOutput*>(self)->noteFailure(); },
+      this);
+  const auto frame = static_cast<std::uint32_t>(pa_frame_size(&SAMPLE_SPEC));
+  pa_buffer_attr attributes{};
+  attributes.maxlength = static_cast<std::uint32_t>(-1);
+  attributes.prebuf = frame;
+  attributes.fragsize = static_cast<std::uint32_t>(-1);
+  auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
+  if (mode_ == LatencyMode::Keying) {
+    // One frame asked for: the server grants the smallest latency its sink can play
+    // without dropouts, and sets the sink to it while the stream lasts.
+    attributes.tlength = frame;
+    attributes.minreq = frame;
+    flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_ADJUST_LATENCY);
+  } else {
+    attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(WRITE_AHEAD_TARGET_USEC, &SAMPLE_SPEC));
+    attributes.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(WRITE_AHEAD_REQUEST_USEC, &SAMPLE_SPEC));
+    flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_EARLY_REQUESTS);
   }
-  delete connection_;
+  if (pa_stream_connect_playback(stream.get(), sinkName_.empty() ? nullptr : sinkName_.c_str(), &attributes,
+                                 flags, nullptr, nullptr) < 0)
+    throw AudioUnavailable("the sound server refused the stream: " + connection_->contextError());
+  while (pa_stream_get_state(stream.get()) == PA_STREAM_CREATING)
+    pa_threaded_mainloop_wait(connection_->loop());
+  if (pa_stream_get_state(stream.get()) != PA_STREAM_READY)
+    throw AudioUnavailable("the sound server refused the stream: " + connection_->contextError());
+  // A sink put to sleep would hold back everything written: it is woken for the trainer,
+  // as a player on a desktop wakes it. One that stays asleep shows as a stall.
+  if (pa_stream_is_suspended(stream.get()) == 1)
+    connection_->await(
+        pa_context_suspend_sink_by_index(connection_->context(), pa_stream_get_device_index(stream.get()), 0,
+                                         &Connection::signalContextSuccess, connection_.get()));
+  // A sink that has just taken the stream may not yet tell its latency: asked again.
+  const pa_timing_info* timing = nullptr;
+  for (int ask = 0; ask < 3 && (timing == nullptr || timing->sink_usec == 0); ++ask) {
+    connection_->await(
+        pa_stream_update_timing_info(stream.get(), &Connection::signalSuccess, connection_.get()));
+    timing = pa_stream_get_timing_info(stream.get());
+  }
+  sinkLatency_ = timing != nullptr && timing->sink_usec > 0 ? static_cast<Nanos>(timing->sink_usec) * 1000
+                                                            : FALLBACK_SINK_LATENCY;
+  stream_ = std::move(stream);
+  streamWritten_ = 0;
+  flushing_ = false;
+  timingAskedAt_.reset();
+  settled_ = pa_context_rttime_new(
+      connection_->context(), pa_rtclock_now() + SINK_SETTLE_USEC,
+      [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        auto* output = static_cast<PulseAudioOutput*>(self);
+        output->connection_->freeTimeEvent(output->settled_);
+        output->settled_ = nullptr;
+        output->timingAskedAt_.reset();
+        output->askTiming(output->clock_.now());
+      },
+      this);
+}
+
+// Under the lock: what the stream still held is dropped with it.
+void PulseAudioOutput::closeStream() {
+  connection_->freeTimeEvent(topUp_);
+  topUp_ = nullptr;
+  connection_->freeTimeEvent(settled_);
+  settled_ = nullptr;
+  stream_.reset();
+}
+
+void PulseAudioOutput::setLatencyMode(LatencyMode mode) {
+  Connection::Lock lock(*connection_);
+  if (mode == mode_ || !stoppedReason_.empty()) return;
+  mode_ = mode;
+  closeStream();
+  try {
+    openStream();
+  } catch (const AudioUnavailable& problem) {
+    stoppedReason_ = problem.what();
+    return;
+  }
+  // What the old stream was still to play is gone; the next write starts the new one.
+  writtenEnd_ = std::min(writtenEnd_, timeline_.sampleHeardAt(clock_.now()));
+  writeKnown();
 }
 
 // Called on the event thread when the context or the stream changes state.
@@ -229,7 +315,7 @@ void PulseAudioOutput::noteFailure() {
   if (!stoppedReason_.empty()) return;
   if (!connection_->contextGood()) {
     stoppedReason_ = "the sound server went away (" + connection_->contextError() + ")";
-  } else if (stream_ != nullptr && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) {
+  } else if (stream_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get()))) {
     stoppedReason_ = "the sound server ended the stream (" + connection_->contextError() + ")";
   }
 }
@@ -237,6 +323,21 @@ void PulseAudioOutput::noteFailure() {
 std::string PulseAudioOutput::stoppedReason() {
   Connection::Lock lock(*connection_);
   return stoppedReason_;
+}
+
+std::string PulseAudioOutput::stallReport() {
+  Connection::Lock lock(*connection_);
+  const Nanos behind = behindFor_ + (behindSince_ ? clock_.now() - *behindSince_ : 0);
+  if (behind < STALL_WORTH_REPORTING) return {};
+  std::array<char, 32> seconds{};
+  std::snprintf(seconds.data(), seconds.size(), "%.1f", static_cast<double>(behind) / 1e9);
+  return std::string("the sound stalled for ") + seconds.data() +
+         " s during the run (the sound server played nothing); the run kept its time";
+}
+
+Nanos PulseAudioOutput::sinkLatency() {
+  Connection::Lock lock(*connection_);
+  return sinkLatency_;
 }
 
 Nanos PulseAudioOutput::timelineNow() {
@@ -252,23 +353,27 @@ bool PulseAudioOutput::dry(Nanos now) const {
   return timeline_.timeHeard(writtenEnd_) <= now + TRANSFER_MARGIN;
 }
 
+// From a write made now to the first of its samples heard, on a stream that has run dry.
+Nanos PulseAudioOutput::startLatency() const { return sinkLatency_ + TRANSFER_MARGIN; }
+
 FastTicks PulseAudioOutput::earliestStartTick() {
   Connection::Lock lock(*connection_);
   const Nanos now = clock_.now();
   if (!stoppedReason_.empty()) return wallClockEarliestTick(timeline_.timelineAt(now));
   if (!dry(now)) return firstFastTickFrom(writtenEnd_, SAMPLE_RATE_HZ);
-  return firstFastTickFrom(timeline_.sampleHeardAt(now + sinkLatency_ + TRANSFER_MARGIN), SAMPLE_RATE_HZ);
+  return firstFastTickFrom(timeline_.sampleHeardAt(now + startLatency()), SAMPLE_RATE_HZ);
 }
 
 // A cut is written from where the sink reads, which lies one sink latency ahead of what is
-// heard; the fall needs one edge after that.
+// heard; the fall needs one edge after that. While the stream plays, the latency is the one
+// its start was placed with: the server may report another by now, but the samples since the
+// start are heard one after the other, so a tone keeps its length.
 FastTicks PulseAudioOutput::earliestCutTick() {
   Connection::Lock lock(*connection_);
   const Nanos now = clock_.now();
   if (!stoppedReason_.empty()) return fastTickAt(timeline_.timelineAt(now)) + 1;
-  return firstFastTickFrom(
-      timeline_.sampleHeardAt(now + sinkLatency_ + TRANSFER_MARGIN) + renderer_.edgeSamples(),
-      SAMPLE_RATE_HZ);
+  const Nanos latency = dry(now) ? startLatency() : playingLatency_;
+  return firstFastTickFrom(timeline_.sampleHeardAt(now + latency) + renderer_.edgeSamples(), SAMPLE_RATE_HZ);
 }
 
 void PulseAudioOutput::play(const ScheduledTone& tone) {
@@ -284,41 +389,128 @@ void PulseAudioOutput::cutFrom(FastTicks tick) {
   const std::int64_t cutSample = renderer_.sampleOf(tick);
   knownEnd_ = std::min(knownEnd_, cutSample);
   if (!stoppedReason_.empty() || writtenEnd_ <= cutSample) return;
-  // The server holds sound beyond the cut: drop it, learn where the sink reads, and
-  // write the fall and the rest from there.
-  connection_->await(pa_stream_flush(stream_, &Connection::signalSuccess, connection_));
-  connection_->await(pa_stream_update_timing_info(stream_, &Connection::signalSuccess, connection_));
-  const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
-  if (timing == nullptr || !stoppedReason_.empty()) return;
-  const std::int64_t readSample = timing->read_index / static_cast<std::int64_t>(sizeof(Sample));
-  const std::int64_t timelineOffset = writtenEnd_ - streamWritten_;
-  streamWritten_ = std::clamp<std::int64_t>(readSample, 0, streamWritten_);
-  writtenEnd_ = streamWritten_ + timelineOffset;
-  writeSamples(knownEnd_);
+  // The server holds sound beyond the cut: it is dropped, and the fall and the rest are
+  // written from where the sink reads once the server has said where that is.
+  flushStream(false);
 }
 
-void PulseAudioOutput::streamWanted(pa_stream*, std::size_t, void* self) {
-  static_cast<PulseAudioOutput*>(self)->writeKnown();
+// Under the lock: drops what the server holds beyond what its sink has taken. Nothing is
+// written until it answers; the program thread never waits for it.
+void PulseAudioOutput::flushStream(bool restart) {
+  restartAfterFlush_ = restartAfterFlush_ || restart;
+  if (flushing_) return;
+  flushing_ = true;
+  connection_->freeTimeEvent(topUp_);
+  topUp_ = nullptr;
+  pa_operation* flush = pa_stream_flush(
+      stream_.get(),
+      [](pa_stream* stream, int, void* self) {
+        if (pa_operation* update = pa_stream_update_timing_info(
+                stream, [](pa_stream* s, int, void* me) { static_cast<PulseAudioOutput*>(me)->flushed(s); },
+                self))
+          pa_operation_unref(update);
+      },
+      this);
+  if (flush != nullptr) pa_operation_unref(flush);
+}
+
+// On the event thread, once the server has flushed and told where its sink reads: the
+// stream goes on from there.
+void PulseAudioOutput::flushed(pa_stream* stream) {
+  if (stream != stream_.get() || !flushing_) return;
+  flushing_ = false;
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
+  if (timing != nullptr) {
+    const std::int64_t readSample = timing->read_index / static_cast<std::int64_t>(sizeof(Sample));
+    streamWritten_ = std::clamp<std::int64_t>(readSample, 0, streamWritten_);
+    writtenEnd_ = streamWritten_ + streamOffset_;
+  }
+  if (restartAfterFlush_) {
+    // The sink plays nothing more of what it had: the stream starts afresh.
+    writtenEnd_ = std::min(writtenEnd_, timeline_.sampleHeardAt(clock_.now()));
+    restartAfterFlush_ = false;
+  }
+  writeKnown();
+}
+
+void PulseAudioOutput::askTiming(Nanos now) {
+  const Nanos refresh = behindSince_ ? TIMING_REFRESH_BEHIND : TIMING_REFRESH;
+  if (timingAskedAt_ && now - *timingAskedAt_ < refresh) return;
+  timingAskedAt_ = now;
+  if (pa_operation* update = pa_stream_update_timing_info(
+          stream_.get(),
+          [](pa_stream* s, int, void* self) { static_cast<PulseAudioOutput*>(self)->timingArrived(s); },
+          this))
+    pa_operation_unref(update);
+}
+
+// On the event thread: the server's timing, held against the clock while the stream
+// should be sounding what it was given since it last started.
+void PulseAudioOutput::timingArrived(pa_stream* stream) {
+  if (stream != stream_.get() || flushing_) return;
+  const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+  if (timing == nullptr) return;
+  if (timing->sink_usec > 0) sinkLatency_ = static_cast<Nanos>(timing->sink_usec) * 1000;
+  const Nanos now = clock_.now();
+  if (now < startHeardAt_ + START_SETTLE || dry(now)) return;
+  pa_usec_t played = 0;
+  if (pa_stream_get_time(stream, &played) < 0) return;
+  const std::int64_t serverHeard = streamOffset_ + samplesIn(static_cast<Nanos>(played) * 1000);
+  const std::int64_t clockHeard = timeline_.sampleHeardAt(now);
+  if (timing->playing == 0 || clockHeard - serverHeard > samplesIn(BEHIND_LIMIT)) {
+    fallBehind(now);
+    return;
+  }
+  if (behindSince_) {
+    behindFor_ += now - *behindSince_;
+    behindSince_.reset();
+  }
+  const std::int64_t nudge =
+      std::clamp<std::int64_t>(serverHeard - clockHeard, -samplesIn(LARGEST_NUDGE), samplesIn(LARGEST_NUDGE));
+  if (nudge != 0) timeline_.anchor(clockHeard + nudge, now);
+}
+
+// The server plays behind the clock: what it holds would be heard late, so it goes, and
+// the stream starts again where the clock stands.
+void PulseAudioOutput::fallBehind(Nanos now) {
+  if (!behindSince_) behindSince_ = now;
+  flushStream(true);
 }
 
 // Under the lock: writes the known tones, up to the top-up horizon.
 void PulseAudioOutput::writeKnown() {
-  if (!stoppedReason_.empty() || writtenEnd_ >= knownEnd_) return;
+  if (!stoppedReason_.empty() || flushing_ || writtenEnd_ >= knownEnd_) return;
   const Nanos now = clock_.now();
   if (dry(now)) {
-    // The stream starts again: its first sample is heard one start latency from now. The
-    // server's timing is asked afresh, as its interpolation does not know of the restart.
-    writtenEnd_ = std::max(writtenEnd_, timeline_.sampleHeardAt(now + sinkLatency_ + TRANSFER_MARGIN));
+    // The stream starts again: its first sample is heard one start latency from now.
+    playingLatency_ = startLatency();
+    writtenEnd_ = std::max(writtenEnd_, timeline_.sampleHeardAt(now + playingLatency_));
+    streamOffset_ = writtenEnd_ - streamWritten_;
+    startHeardAt_ = timeline_.timeHeard(writtenEnd_);
     timingAskedAt_.reset();
-  } else {
-    // Still playing: the server's clock says when what is written next is heard, which
-    // keeps the timeline on the sound card's pace over a long run.
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (pa_stream_get_latency(stream_, &latency, &negative) == 0 && negative == 0)
-      timeline_.anchor(writtenEnd_, now + static_cast<Nanos>(latency) * 1000);
   }
   writeSamples(std::min(knownEnd_, timeline_.sampleHeardAt(now + TOP_UP_HORIZON)));
+  if (writtenEnd_ < knownEnd_) armTopUp();
+}
+
+// Under the lock: tops the written tone up once half the horizon is left.
+void PulseAudioOutput::armTopUp() {
+  const Nanos due = timeline_.timeHeard(writtenEnd_) - TOP_UP_HORIZON / 2;
+  const pa_usec_t at =
+      pa_rtclock_now() + static_cast<pa_usec_t>(std::max<Nanos>(0, due - clock_.now()) / 1000);
+  if (topUp_ != nullptr) {
+    pa_context_rttime_restart(connection_->context(), topUp_, at);
+    return;
+  }
+  topUp_ = pa_context_rttime_new(
+      connection_->context(), at,
+      [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        auto* output = static_cast<PulseAudioOutput*>(self);
+        output->connection_->freeTimeEvent(output->topUp_);
+        output->topUp_ = nullptr;
+        output->writeKnown();
+      },
+      this);
 }
 
 void PulseAudioOutput::writeSamples(std::int64_t upTo) {
@@ -328,7 +520,7 @@ void PulseAudioOutput::writeSamples(std::int64_t upTo) {
     // rendered on the stack: no buffer of our own to keep.
     void* memory = nullptr;
     std::size_t bytes = static_cast<std::size_t>(upTo - writtenEnd_) * sizeof(Sample);
-    if (pa_stream_begin_write(stream_, &memory, &bytes) < 0 || memory == nullptr) return;
+    if (pa_stream_begin_write(stream_.get(), &memory, &bytes) < 0 || memory == nullptr) return;
     const std::size_t count =
         std::min<std::size_t>(bytes / sizeof(Sample), static_cast<std::size_t>(upTo - writtenEnd_));
     auto* samples = static_cast<Sample*>(memory);
@@ -340,24 +532,18 @@ void PulseAudioOutput::writeSamples(std::int64_t upTo) {
       done += piece.size();
     }
     if (count == 0 ||
-        pa_stream_write(stream_, memory, count * sizeof(Sample), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-      pa_stream_cancel_write(stream_);
+        pa_stream_write(stream_.get(), memory, count * sizeof(Sample), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+      pa_stream_cancel_write(stream_.get());
       return;
     }
     writtenEnd_ += static_cast<std::int64_t>(count);
     streamWritten_ += static_cast<std::int64_t>(count);
     wrote = true;
   }
-  // A cut may write again from where the sink reads, so only what is heard is forgotten.
-  renderer_.forgetBefore(timeline_.sampleHeardAt(clock_.now()));
-  // The sound card's pace drifts from the clock's by parts per million: its timing, asked
-  // now and then, keeps the latency the next write reads fresh.
   const Nanos now = clock_.now();
-  if (wrote && (!timingAskedAt_ || now - *timingAskedAt_ >= TIMING_REFRESH)) {
-    if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
-      pa_operation_unref(update);
-    timingAskedAt_ = now;
-  }
+  // A cut may write again from where the sink reads, so only what is heard is forgotten.
+  renderer_.forgetBefore(timeline_.sampleHeardAt(now));
+  if (wrote) askTiming(now);
 }
 
 }  // namespace tonwick

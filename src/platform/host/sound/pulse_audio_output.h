@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,9 +11,8 @@
 #include "platform/host/sound/host_audio_output.h"
 #include "platform/sound/tone_renderer.h"
 
-struct pa_threaded_mainloop;
-struct pa_context;
 struct pa_stream;
+struct pa_time_event;
 
 namespace tonwick {
 
@@ -20,16 +20,22 @@ namespace tonwick {
 // through libpulse's asynchronous API on its own event thread.
 //
 // "Write what is known": the tone service knows each tone before it sounds, so play()
-// renders it at once and writes it to the server; the server's requests for more are
-// only used to top up a long tone (the hand key's) to about 200 ms ahead. When the known
+// renders it at once and writes it to the server; a long tone (the hand key's, whose end
+// is not known) is written about 200 ms ahead and topped up by a timer. When the known
 // tones have been written the stream simply runs dry: an idle program causes no wake-ups
 // at all. A cut drops what the server still holds and writes a short fall from where the
 // server reads, so the tone stops at once without a click.
 //
-// The audible timeline is the write position plus the stream's latency, as the server
-// reports it; a stream that has run dry starts again one sink latency after the write.
-// If the server goes away, the timeline runs on with the wall clock and stoppedReason()
-// says what happened.
+// The audible timeline runs on the clock: a stream that has run dry starts again one sink
+// latency after the write, and the server's timing only nudges the timeline, a
+// millisecond at a time, onto the sound card's pace. A server whose playback falls behind
+// the clock (a suspended or stalled sink) never holds the timeline up: what it still has
+// is dropped and the stream starts again where the clock stands, and the program says
+// after the end that the sound stalled. If the server goes away, the timeline runs on and
+// stoppedReason() says what happened.
+//
+// Practice runs play through a stream with a deep buffer; the hand key through one with
+// the smallest buffer the server grants, so a press is heard at once.
 class PulseAudioOutput final : public HostAudioOutput {
  public:
   struct Sink {
@@ -53,34 +59,60 @@ class PulseAudioOutput final : public HostAudioOutput {
   FastTicks earliestCutTick() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
+  void setLatencyMode(LatencyMode mode) override;
   std::string stoppedReason() override;
+  std::string stallReport() override;
   std::string description() const override { return description_; }
 
-  // The latency of the sink the stream plays on, as the server reported it at the start.
-  Nanos sinkLatency() const { return sinkLatency_; }
+  // The latency of the sink the stream plays on, as the server last reported it.
+  Nanos sinkLatency();
 
  private:
   class Connection;
+  struct StreamRelease {
+    void operator()(pa_stream* stream) const;
+  };
+  using Stream = std::unique_ptr<pa_stream, StreamRelease>;
 
+  void openStream();
+  void closeStream();
   bool dry(Nanos now) const;
+  Nanos startLatency() const;
   void writeKnown();
   void writeSamples(std::int64_t upTo);
+  void armTopUp();
+  void askTiming(Nanos now);
+  void flushStream(bool restart);
+  void flushed(pa_stream* stream);
+  void timingArrived(pa_stream* stream);
+  void fallBehind(Nanos now);
   void noteFailure();
-  static void streamWanted(pa_stream* stream, std::size_t bytes, void* self);
 
   Clock& clock_;
-  Connection* connection_ = nullptr;
-  pa_stream* stream_ = nullptr;
+  std::unique_ptr<Connection> connection_;
+  std::string sinkName_;  // empty: the default sink
   std::string description_;
-  Nanos sinkLatency_ = 0;
   // Everything below is used under the event thread's lock.
+  LatencyMode mode_ = LatencyMode::WriteAhead;
+  Stream stream_;
+  pa_time_event* topUp_ = nullptr;
+  pa_time_event* settled_ = nullptr;  // asks the sink's latency once it has settled
+  Nanos sinkLatency_ = 0;
   ToneRenderer renderer_;
   HeardTimeline timeline_;
   std::int64_t writtenEnd_ = 0;     // timeline sample after the last one written
   std::int64_t knownEnd_ = 0;       // timeline sample after the last one of the known tones
   std::int64_t streamWritten_ = 0;  // samples written to the stream since it opened
-  std::string stoppedReason_;
+  std::int64_t streamOffset_ = 0;   // timeline sample of the stream's sample 0, since its last start
+  Nanos startHeardAt_ = 0;          // when the stream's last start is heard
+  Nanos playingLatency_ = 0;        // the start latency that start was placed with
+  // A flush under way: nothing is written until the server says where it reads.
+  bool flushing_ = false;
+  bool restartAfterFlush_ = false;
   std::optional<Nanos> timingAskedAt_;  // none: ask with the next write
+  std::optional<Nanos> behindSince_;    // the server's playback behind the clock since
+  Nanos behindFor_ = 0;                 // all the time it was, before behindSince_
+  std::string stoppedReason_;
 };
 
 }  // namespace tonwick

@@ -29,6 +29,7 @@ class RecordingAudioOutput final : public AudioOutput {
   FastTicks earliestCutTick() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
+  void setLatencyMode(LatencyMode mode) override { played_->setLatencyMode(mode); }
 
   // Empty while the recording goes well; once a write has failed, why.
   const std::string& failure() const { return file_.failure(); }

@@ -1,0 +1,156 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The hand key through a sound server, against the floor and against a practice run, in one
+# run on a private null sink (started by sound_helpers.bash):
+# - Key change to first sample at the sink: PRESSES presses of 100 ms every 500 ms played
+#   by the key driver on the serial stand-in, to the minimal keyed client (keyed_reference)
+#   and to tonwick's straight key and iambic-b paddles (the dit contact), in ROUNDS
+#   interleaved rounds; the sink's monitor recorded by stamped_monitor_rec, which stamps
+#   when each sample reached the sink, read against the driver's change times by
+#   key_to_sound. Median, 95th percentile and largest per round and over all presses, with
+#   the sink's latency as the server reports it while each client plays.
+# - CPU while keyed: tonwick keyed PARIS at 20 wpm for SECONDS on its straight key, against
+#   the same time of a practice run sending PARIS at 20 wpm (time on a CPU of all the
+#   process's threads, from /proc/PID/task/*/schedstat), and the sound server's over both.
+#
+#   bench/hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]
+#
+# Pin it to cores of its own (taskset -c 2,3,4 ...) when other work runs on the machine.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(realpath "${1:?usage: hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]}")
+presses=${2:-30}
+rounds=${3:-3}
+seconds=${4:-20}
+source "$here/../tests/terminal/tmux_helpers.bash"
+source "$here/../tests/terminal/sound_helpers.bash"
+source "$here/../tests/terminal/hand_key_helpers.bash"
+find_tonwick "$build/tonwick" "$here/../data"
+find_sound_tools
+find_key_standin
+for tool in keyed_reference stamped_monitor_rec key_to_sound; do
+  [[ -x "$build/bench/$tool" ]] || skip "$tool not built in $build/bench"
+done
+start_pulse
+start_tmux 80 25 screen-256color
+hand_key_heard
+results=$(mktemp -d)
+at_exit "rm -rf '$results'"
+
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%d", ns}'; }
+sink_latency() { env $PULSE_ENV pactl list sinks | sed -n 's/^\s*Latency: //p' | head -1; }
+
+# stamped_presses NAME LINES: the presses played while the sink is recorded; the delays of
+# the round go to NAME's file, the sink's latency meanwhile to NAME.latency.
+stamped_presses() {
+  local name=$1 lines=$2 prefix="$results/$1-rec" times="$results/$1-times"
+  rm -f "$times"
+  env $PULSE_ENV "$build/bench/stamped_monitor_rec" "$prefix" &
+  local recorder=$!
+  sleep 3
+  TONWICK_KEY_TIMES=$times "$DRIVER" "$lines" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' $(seq "$presses")) &
+  local driver=$!
+  sleep 2
+  sink_latency >"$results/$name.latency"
+  wait "$driver"
+  sleep 0.5
+  kill -TERM "$recorder"
+  wait "$recorder"
+  "$build/bench/key_to_sound" "$times" "$prefix" | tee -a "$results/$name"
+}
+
+measure_reference() {
+  local lines="$results/lines-reference"
+  "$DRIVER" "$lines" create
+  env $PULSE_ENV MODEM_DEV=$KEY_DEVICE TONWICK_STANDIN_DEVICE=$KEY_DEVICE TONWICK_STANDIN_LINES="$lines" \
+    LD_PRELOAD="$STANDIN" "$build/bench/keyed_reference" 50 2>"$results/reference.log" &
+  local client=$!
+  sleep 1
+  stamped_presses reference "$lines"
+  kill "$client"
+  wait "$client" 2>/dev/null
+}
+
+# measure_tonwick NAME OPTIONS...: tonwick's hand key with the options.
+measure_tonwick() {
+  local name=$1 lines="$results/lines-$1"
+  shift
+  "$DRIVER" "$lines" create
+  hand_key_run "$lines" "$results/$name.wav" "$@"
+  stamped_presses "$name" "$lines"
+  leave_hand_key
+}
+
+echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round:"
+for ((round = 1; round <= rounds; round++)); do
+  echo "round $round"
+  printf '  keyed_reference: '
+  measure_reference
+  printf '  tonwick, straight key: '
+  measure_tonwick straight
+  printf '  tonwick, iambic-b paddles: '
+  measure_tonwick paddles --keyer iambic-b
+done
+echo "$(sed -n 's/.*granted/granted/p' "$results/reference.log") (keyed_reference)"
+# over PRESSES x ROUNDS: the rounds' medians and 95th percentiles, as medians.
+for name in reference straight paddles; do
+  awk -v n="$name" -v l="$(cat "$results/$name.latency")" '
+    {heard += $4; presses += $2; med[NR] = $6; p95[NR] = $8; if ($10 > max) max = $10}
+    END {
+      asort(med); asort(p95)
+      printf "%s: %d of %d presses heard; median %.2f ms, 95th percentile %.2f ms (medians of the rounds), largest %.2f ms; sink latency while it played: %s\n",
+        n, heard, presses, med[int((NR + 1) / 2)], p95[int((NR + 1) / 2)], max, l
+    }' "$results/$name"
+done
+
+# CPU while keyed: PARIS at 20 wpm (60 ms units) again and again for SECONDS.
+paris_edges() {
+  local at=0 code i edges=()
+  for ((word = 0; word * 3000 < seconds * 1000; word++)); do
+    at=$((word * 3000))
+    for code in .--. .- .-. .. ...; do
+      for ((i = 0; i < ${#code}; i++)); do
+        local length=60
+        [[ "${code:i:1}" == - ]] && length=180
+        edges+=("cts+@$at" "cts-@$((at + length))")
+        at=$((at + length + 60))
+      done
+      at=$((at + 120))
+    done
+  done
+  echo "${edges[@]}"
+}
+server_pid() { echo "$PULSE_PID"; }
+# cpu_over PID COMMAND...: runs the command; the share of one core PID and the server used.
+cpu_over() {
+  local pid=$1 before server_before started
+  shift
+  before=$(cpu_ns "$pid")
+  server_before=$(cpu_ns "$PULSE_PID")
+  started=$(date +%s%N)
+  "$@"
+  local elapsed=$(($(date +%s%N) - started))
+  awk -v p=$(($(cpu_ns "$pid") - before)) -v s=$(($(cpu_ns "$PULSE_PID") - server_before)) -v e=$elapsed \
+    'BEGIN {printf "%.4f %% (sound server %.4f %%)\n", 100 * p / e, 100 * s / e}'
+}
+for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"
+echo
+echo "CPU over $seconds s, PARIS at 20 wpm, share of one core:"
+for ((round = 1; round <= rounds; round++)); do
+  lines="$results/lines-cpu"
+  "$DRIVER" "$lines" create
+  hand_key_run "$lines" "$results/cpu.wav"
+  printf '  round %d, keyed on the straight key: ' "$round"
+  cpu_over "$(probe_pid)" "$DRIVER" "$lines" contacts $(paris_edges)
+  leave_hand_key
+  type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK'; echo probe-exit=\$?"
+  start_with_defaults
+  pid=$(probe_pid)
+  file_run_at_20wpm PARISES.TXT
+  wait_for_text 'freq:  750' || fail "the practice run did not start"
+  printf '  round %d, a practice run sending: ' "$round"
+  cpu_over "$pid" sleep "$seconds"
+  tmux_cmd send-keys -t probe Escape
+  answer 7 'Enter menu number (1-7) [ 4 ] ?'
+  expect_exit 0
+done
