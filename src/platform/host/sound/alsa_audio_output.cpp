@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -37,6 +38,9 @@ constexpr BufferShape shapeFor(LatencyMode mode) {
 constexpr std::int64_t IDLE_PERIODS_BEFORE_DROP = 2 * KEYING_SHAPE.periods;
 // A dropped device is prepared and started within this after the request reaches it.
 constexpr Nanos RESTART_TIME = 2'000'000;
+// Written ahead, how far the device's report of what it holds may stray from the clock's
+// timeline before the timeline follows it.
+constexpr Nanos ANCHOR_TOLERANCE = 10'000'000;
 // The writer wakes and writes within this of a command.
 constexpr Nanos WRITER_WAKE_TIME = 1'000'000;
 
@@ -454,8 +458,12 @@ bool AlsaAudioOutput::writeAhead(std::int64_t upTo, Buffers& buffers) {
   snd_pcm_sframes_t available = 0;
   snd_pcm_sframes_t delay = 0;
   if (alsa.snd_pcm_avail_delay(device_.pcm, &available, &delay) == 0 && delay > 0) {
+    // The delay a plugin reports jitters by its server's periods; followed write by write,
+    // the timeline would stand still after each jump back while the sound plays on, and
+    // the next tone would come late. The clock keeps the time; only a drift is mended.
     const Nanos now = clock_.now();
-    timeline_.anchor(renderedEnd_.load(std::memory_order_relaxed) - delay, now);
+    const std::int64_t heard = renderedEnd_.load(std::memory_order_relaxed) - delay;
+    if (std::abs(heard - timeline_.sampleHeardAt(now)) > framesIn(ANCHOR_TOLERANCE)) timeline_.anchor(heard, now);
     const std::int64_t held = device_.bufferFrames - available;
     downstreamFrames_.store(std::max<std::int64_t>(delay - held, 0), std::memory_order_release);
   }
