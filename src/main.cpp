@@ -27,6 +27,7 @@
 #include "platform/host/terminal/key_event_probe.h"
 #include "platform/host/terminal/stderr_capture.h"
 #include "platform/host/terminal/terminal.h"
+#include "platform/host/terminal/terminal_size.h"
 #include "platform/host/time/host_clock.h"
 #include "platform/platform.h"
 #include "practice/progress_report.h"
@@ -130,6 +131,8 @@ int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
   // program runs and shown after the end.
   StderrCapture libraryOutput;
   const int terminal = libraryOutput.originalDescriptor();
+  // The terminal first: a sound notice has no place on one that is too small to start on.
+  awaitFittingTerminal(clock);
   HostAudio audio = openHostAudio(
       AudioOptions{options.noSound, options.audioDevice, options.volumePercent, options.recordPath}, clock);
   // Said before the screen opens and, since the screen hides it, again after the end.

@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::size_t DATE_LENGTH = 10;  // 2024-03-09
 constexpr std::size_t CHARACTERS_COLUMNS = 12;
+// Every line of the report fits an 80-column terminal; the most missed characters take what
+// the columns before them leave.
+constexpr std::size_t LINE_COLUMNS = 80;
+constexpr std::size_t MODE_COLUMNS = 7;
 
 std::string percent(float value) { return fixedText(value, 1) + " %"; }
 
@@ -46,6 +50,23 @@ std::string cutToColumns(const std::string& text, std::size_t columns) {
   return text;
 }
 
+// As many of the most missed characters ("Q:3 G:2 E:1") as fit in the columns, whole; a
+// first one too long for them (only a damaged log holds such) cut to them.
+std::string fittedItems(const std::string& text, std::size_t columns) {
+  std::string fitted;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(start, end - start);
+    const std::string longer = fitted.empty() ? item : fitted + " " + item;
+    if (cutToColumns(longer, columns) != longer) return fitted.empty() ? cutToColumns(item, columns) : fitted;
+    fitted = longer;
+    start = end + 1;
+  }
+  return fitted;
+}
+
 float accuracyOf(long long correct, long long counted) {
   if (counted <= 0) return 0;
   return static_cast<float>(std::round(1000.0 * static_cast<double>(correct) / static_cast<double>(counted)) /
@@ -67,15 +88,18 @@ std::string bar(float accuracyPercent, const BarGlyphs& glyphs) {
 
 void lastRuns(const std::deque<RunLogEntry>& entries, std::string& out) {
   out += "Last runs\n";
-  out += "date        time      mode    characters   wpm        sent  accuracy  most missed\n";
+  out += "date        time      mode    characters   wpm        sent  accuracy  missed\n";
   for (const RunLogEntry& e : entries) {
     std::string line = e.dateTime.substr(0, DATE_LENGTH) + "  " + e.dateTime.substr(DATE_LENGTH + 1) + "  ";
-    line += padRight(e.mode, 8);
+    line += padRight(cutToColumns(printableText(e.mode), MODE_COLUMNS), MODE_COLUMNS + 1);
     line += padRight(cutToColumns(printableText(e.characters), CHARACTERS_COLUMNS), CHARACTERS_COLUMNS + 1);
     line += padRight(shortestText(e.overallWpm) + "/" + shortestText(e.characterWpm), 9);
     line += padLeft(std::to_string(e.sent), 6);
     line += padLeft(e.abandoned ? std::string(RUN_ABANDONED) : percent(e.accuracyPercent), 10);
-    if (!e.mostMissed.empty()) line += "  " + printableText(e.mostMissed);
+    const std::size_t used = columnsOf(line) + 2;
+    const std::string missed =
+        used < LINE_COLUMNS ? fittedItems(printableText(e.mostMissed), LINE_COLUMNS - used) : "";
+    if (!missed.empty()) line += "  " + missed;
     out += line + "\n";
   }
 }

@@ -232,6 +232,29 @@ TEST(ProgressReport, LastRunsKochCountsAndOneBarADay) {
                 std::string(30, '#') + "\n");
 }
 
+// The widest a run can make each column, a long list of misses among them: no line of the
+// report is wider than an 80-column terminal, and the misses shown are whole.
+TEST(ProgressReport, EveryLineFitsEightyColumns) {
+  ParsedRunLog log;
+  RunLogEntry wide =
+      entry("2024-03-09T08:00:00", "a-mode-of-later", "A VERY LONG FILE NAME.TXT", 99999, 0, 100);
+  wide.overallWpm = 12.25f;
+  wide.characterWpm = 12.25f;
+  wide.mostMissed = "Q:12 G:10 E:9 T:8 A:7";
+  log.entries.push_back(wide);
+  log.entries.push_back(entry("2024-03-09T09:00:00", "koch", "43", 100, 100, 100));
+  const std::string report = progressReport(log, BarGlyphs::ascii());
+  std::size_t start = 0;
+  while (start < report.size()) {
+    const std::size_t end = report.find('\n', start);
+    EXPECT_LE(end - start, 80u) << report.substr(start, end - start);
+    start = end + 1;
+  }
+  EXPECT_NE(report.find("a-mode- A VERY LONG  12.25/12.25 99999   100.0 %  Q:12\n"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("accuracy  missed\n"), std::string::npos) << report;
+}
+
 TEST(RunLog, AnAbandonedRunSaysSoInItsAccuracyField) {
   RunLogEntry abandoned = entry("2024-03-09T18:05:41", "koch", "2", 0, 0, 0);
   abandoned.abandoned = true;
@@ -298,11 +321,11 @@ TEST(ProgressReport, BytesThatAreNotPrintableAreShownAsEscapes) {
 
   ParsedRunLog log;
   log.entries.push_back(entry("2024-03-09T08:00:00", "user", "\x1B[?25l", 10, 9, 90));
-  log.entries.back().mostMissed = std::string("Q:1\0\x1B[2J", 8);
+  log.entries.back().mostMissed = "Q:1 \x1B:2";
   const std::string report = progressReport(log, BarGlyphs::ascii());
   EXPECT_EQ(report.find_first_of(std::string("\x1B\0", 2)), std::string::npos) << report;
   EXPECT_NE(report.find("\\x1B[?25l"), std::string::npos) << report;
-  EXPECT_NE(report.find("Q:1\\x00\\x1B[2J\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("  Q:1 \\x1B:2\n"), std::string::npos) << report;
 }
 
 // A log full of made-up dates: the report keeps the latest days, and says how many runs

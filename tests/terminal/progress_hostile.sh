@@ -69,7 +69,8 @@ progress planted.log
 [[ $STATUS -eq 0 ]] || fail "planted: status $STATUS, $(cat err)"
 if LC_ALL=C grep -qaP '[\x00-\x09\x0B-\x1F\x7F]' out; then fail "a control byte reached the output: $(od -c out | head)"; fi
 grep -qF '\x1B]0;owned' out || fail "the title is not shown as escapes: $(cat out)"
-grep -qF 'Q:1\x00\x1B[?25l' out || fail "the NUL cut the report short: $(cat out)"
+# The misses' column takes what the 80 columns leave: its start, and the report after it.
+grep -qF 'Q:1\x00' out && grep -qF 'Accuracy by day' out || fail "the NUL cut the report short: $(cat out)"
 echo "escape sequences and a NUL: shown as escapes, the report whole"
 
 { echo "$HEADER"; echo "$LINE"; } >café.log

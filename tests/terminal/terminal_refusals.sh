@@ -1,9 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# A terminal smaller than 80 x 25 is refused at start with a clear message; one that
-# shrinks later is covered by a notice until it is big enough, then redrawn in full; a
-# program whose input is not a terminal is refused. Usage: terminal_refusals.sh
-# <tonwick-binary> <data-dir>
+# A terminal smaller than 80 x 25 at start is covered by the notice, which Esc ends with
+# the reason; one that shrinks later is covered by the notice until it is big enough, then
+# redrawn in full; a program whose input is not a terminal is refused.
+# Usage: terminal_refusals.sh <tonwick-binary> <data-dir>
 source "$(dirname "$0")/tmux_helpers.bash"
 find_probe "$1"
 
@@ -11,10 +11,14 @@ NOTICE_START='Terminal too small: tonwick needs 80 x 25, this one is'
 
 start_tmux 60 20 screen-256color
 type_line "clear; '$PROBE'; echo probe-exit=\$?"
+wait_for_text "$NOTICE_START 60 x 20" || fail "no notice for a 60 x 20 terminal at start"
+sleep 0.2
+tmux_cmd send-keys -t probe Escape
 expect_exit 1
-pane_text | grep -qF "$NOTICE_START 60 x 20" || fail "no clear message for a 60 x 20 terminal"
+pane_text | grep -qxF "terminal too small: 80 x 25 needed, this one is 60 x 20" ||
+  fail "Esc at the notice did not end with the reason: $(pane_text)"
 expect_sane_terminal
-echo "60 x 20 at start: refused with the message, shell usable"
+echo "60 x 20 at start: the notice, Esc ends with the reason, shell usable"
 stop_tmux
 
 start_tmux 80 25 screen-256color

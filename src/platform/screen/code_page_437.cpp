@@ -50,9 +50,30 @@ constexpr std::array<char32_t, 256> UNICODE_OF_CODE = {
 constexpr std::uint8_t FIRST_PRINTABLE = 32;
 constexpr std::uint8_t DELETE_CODE = 127;
 
+// The ASCII stand-ins of the pictures of codes 0-31 and of codes 128-255: a letter without
+// its accent, a line or corner of a box as - | + =, a block or shade as #, an arrow as ^ v < >.
+constexpr std::string_view ASCII_OF_LOW_CODES = " oo******oooo***><|!PS-|^v><L-^v";
+constexpr std::string_view ASCII_OF_HIGH_CODES =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--//!<>"
+    "###|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBGpSsutFOOd8fen"
+    "=+><||/~o..vn2# ";
+static_assert(ASCII_OF_LOW_CODES.size() == 32 && ASCII_OF_HIGH_CODES.size() == 128);
+
 }  // namespace
 
 char32_t unicodeOfCodePage437(std::uint8_t code) { return UNICODE_OF_CODE[code]; }
+
+char asciiStandInOfCodePage437(std::uint8_t code) {
+  if (code < ASCII_OF_LOW_CODES.size()) return ASCII_OF_LOW_CODES[code];
+  if (code == DELETE_CODE) return '^';
+  if (code >= 128) return ASCII_OF_HIGH_CODES[code - 128];
+  return static_cast<char>(code);
+}
 
 std::optional<std::uint8_t> codePage437OfUnicode(char32_t character) {
   const auto* const first = UNICODE_OF_CODE.begin() + FIRST_PRINTABLE;

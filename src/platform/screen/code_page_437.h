@@ -12,6 +12,11 @@ namespace tonwick {
 // pictures (24 is an up arrow, 25 a down arrow) rather than acting; code 0 is a blank.
 char32_t unicodeOfCodePage437(std::uint8_t code);
 
+// What a terminal whose character set is not Unicode shows for a code page 437 cell: the
+// code itself below 128, else its nearest ASCII character (é -> e, an arrow -> ^ v < >, a
+// box line -> - | +, a block -> #, as --progress draws its bars).
+char asciiStandInOfCodePage437(std::uint8_t code);
+
 // The code page 437 code of a character typed on a Unicode keyboard (ä -> 132), or nothing
 // when the code page has no such character. Control codes and the picture glyphs of 1-31
 // and 127 are never answered: a typed arrow must not become a control key.

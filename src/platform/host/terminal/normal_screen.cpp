@@ -24,9 +24,16 @@ void keepToNormalScreen() {
   if (enter == nullptr) return;
   // The switch went out with curses' first refresh; the switch back follows it (putp()
   // writes through standard output's buffer), and the normal screen is cleared in full by
-  // the next refresh.
+  // the next refresh. Leaving the alternate screen puts back the cursor where the shell
+  // had it, while curses takes it to be at home: it is sent there, or the clearing would
+  // begin on the shell's last row and leave the rows above it standing.
   if (leave != nullptr) {
     putp(leave);
+    if (char* home = loadedCapability("home")) {
+      putp(home);
+    } else if (char* address = loadedCapability("cup")) {
+      putp(tiparm(address, 0, 0));
+    }
     std::fflush(stdout);
   }
   clearok(curscr, TRUE);

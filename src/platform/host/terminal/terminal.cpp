@@ -3,7 +3,6 @@
 
 #include <langinfo.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/host/terminal/curses_key_reading.h"
 #include "platform/host/terminal/escape_sequence_reading.h"
 #include "platform/host/terminal/normal_screen.h"
+#include "platform/host/terminal/terminal_size.h"
 #include "platform/host/terminal/terminal_strings.h"
 #include "platform/host/time/host_clock.h"
 #include "platform/screen/code_page_437.h"
@@ -44,16 +44,6 @@ constexpr int CURSOR_BLOCK = 2;
 constexpr int KITTY_REPORT_EVENT_TYPES = 2;
 constexpr const char* KITTY_PUSH = "\033[>10u";
 constexpr const char* KITTY_POP = "\033[<u";
-
-// The size the kernel reports for standard output, or nothing when it does not know.
-std::optional<TerminalSize> kernelTerminalSize() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
-    return std::nullopt;
-  return TerminalSize{size.ws_col, size.ws_row};
-}
-
-bool fits(TerminalSize size) { return size.columns >= SCREEN_COLUMNS && size.rows >= SCREEN_ROWS; }
 
 // curses keeps three screens' worth of cells (what the terminal shows, what it is to show,
 // and our window), 28 bytes a cell, and looks at every cell on a full refresh: sized to a
@@ -87,12 +77,6 @@ TerminalSize cursesScreenSize(TerminalSize terminal) {
     }
   }
   return screen;
-}
-
-std::string tooSmallMessage(TerminalSize size) {
-  return "Terminal too small: tonwick needs " + std::to_string(SCREEN_COLUMNS) + " x " +
-         std::to_string(SCREEN_ROWS) + ", this one is " + std::to_string(size.columns) + " x " +
-         std::to_string(size.rows);
 }
 
 // What a handler writes when the program dies of a signal: the whole terminal scrolling
@@ -138,10 +122,14 @@ void writeToTerminal(const std::string& text) {
 }
 
 // The glyphs of code page 437 need a UTF-8 character type. Only the character type is
-// taken from the environment: number formatting must stay the same everywhere.
-void useUtf8Characters() {
+// taken from the environment: number formatting must stay the same everywhere. Answers
+// whether the user's own locale is UTF-8: where it is not, the terminal is not taken to show
+// the glyphs, and the screen draws their ASCII stand-ins.
+bool useUtf8Characters() {
   std::setlocale(LC_CTYPE, "");
-  if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (std::string(nl_langinfo(CODESET)) == "UTF-8") return true;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  return false;
 }
 
 ColourDepth colourDepthOfTerminal() {
@@ -154,11 +142,7 @@ ColourDepth colourDepthOfTerminal() {
 }  // namespace
 
 Terminal::Terminal(HostClock& clock) : clock_(clock) {
-  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    throw std::runtime_error("tonwick needs a terminal: standard input and output must be a terminal");
-  }
-  if (const auto size = kernelTerminalSize(); size && !fits(*size))
-    throw std::runtime_error(tooSmallMessage(*size));
+  awaitFittingTerminal(clock);
 
   // Our handlers go in before curses starts, so that curses keeps its own away from
   // SIGINT, SIGTERM and SIGWINCH.
@@ -168,7 +152,7 @@ Terminal::Terminal(HostClock& clock) : clock_(clock) {
 }
 
 void Terminal::startScreen() {
-  useUtf8Characters();
+  showsGlyphs_ = useUtf8Characters();
   const char* terminalType = std::getenv("TERM");
   const std::optional<TerminalSize> kernelSize = kernelTerminalSize();
   screen_ = kernelSize ? newScreenOfSize(cursesScreenSize(*kernelSize)) : newterm(nullptr, stdout, stdin);
@@ -180,7 +164,7 @@ void Terminal::startScreen() {
   const TerminalSize size = kernelSize.value_or(TerminalSize{COLS, LINES});
   fitCursesTo(size);
   std::string refusal;
-  if (!fits(size)) refusal = tooSmallMessage(size);
+  if (!fits(size)) refusal = tooSmallReason(size);
   // Without cursor addressing (TERM=dumb) curses can only scroll text past.
   if (capabilityText("cup").empty()) {
     refusal = std::string("Cannot use this terminal: type \"") +
@@ -263,7 +247,10 @@ void Terminal::draw(const ScreenChanges& changes) {
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
     if (style.reverse) attributes |= A_REVERSE;
-    const wchar_t glyph[2] = {static_cast<wchar_t>(unicodeOfCodePage437(change.cell.character)), L'\0'};
+    const wchar_t glyph[2] = {showsGlyphs_
+                                  ? static_cast<wchar_t>(unicodeOfCodePage437(change.cell.character))
+                                  : static_cast<wchar_t>(asciiStandInOfCodePage437(change.cell.character)),
+                              L'\0'};
     cchar_t shown{};
     setcchar(&shown, glyph, attributes, static_cast<short>(style.pair), nullptr);
     // The bottom right cell of an 80 x 25 terminal reports an error (the cursor cannot
@@ -414,7 +401,7 @@ void Terminal::fitCursesTo(TerminalSize terminal) {
 void Terminal::drawTooSmallNotice(int columns, int rows) {
   curs_set(CURSOR_HIDDEN);
   wattrset(stdscr, A_NORMAL);
-  mvwaddstr(stdscr, 0, 0, tooSmallMessage({columns, rows}).c_str());
+  mvwaddstr(stdscr, 0, 0, tooSmallNotice({columns, rows}).c_str());
 }
 
 }  // namespace tonwick

@@ -9,6 +9,7 @@
 #include "platform/host/terminal/stderr_capture.h"
 #include "platform/host/terminal/terminal_colours.h"
 #include "platform/host/terminal/terminal_signals.h"
+#include "platform/host/terminal/terminal_size.h"
 #include "platform/screen/screen_model.h"
 
 // curses' SCREEN, kept out of this header.
@@ -18,12 +19,6 @@ namespace tonwick {
 
 class HostClock;
 struct ScreenChanges;
-
-// A terminal's size in character cells.
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-};
 
 // The real screen and keyboard: the screen model drawn through ncursesw, keys read as PC
 // key texts. While alive the terminal is in raw mode and standard error is caught (see
@@ -70,6 +65,7 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   ::screen* screen_ = nullptr;
   std::optional<TerminalSignals> signals_;
   ColourDepth colourDepth_ = ColourDepth::None;
+  bool showsGlyphs_ = true;  // else the ASCII stand-ins of code page 437's glyphs
   bool tooSmall_ = false;
   // Whether the terminal is wider than curses' screen (see fitCursesTo()).
   bool cursesNarrowerThanTerminal_ = false;
