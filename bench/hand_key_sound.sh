@@ -11,7 +11,7 @@
 #   the sink's latency as the server reports it while each client plays.
 # - CPU while keyed: tonwick keyed PARIS at 20 wpm for SECONDS on its straight key, against
 #   the same time of a practice run sending PARIS at 20 wpm (time on a CPU of all the
-#   process's threads, from /proc/PID/task/*/schedstat), and the sound server's over both.
+#   process's threads, from /proc/PID/task/*/schedstat).
 #
 #   bench/hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]
 #
@@ -92,15 +92,11 @@ for ((round = 1; round <= rounds; round++)); do
   measure_tonwick paddles --keyer iambic-b
 done
 echo "$(sed -n 's/.*granted/granted/p' "$results/reference.log") (keyed_reference)"
-# over PRESSES x ROUNDS: the rounds' medians and 95th percentiles, as medians.
+# median COLUMN FILE: the median of one column of the rounds.
+median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 for name in reference straight paddles; do
-  awk -v n="$name" -v l="$(cat "$results/$name.latency")" '
-    {heard += $4; presses += $2; med[NR] = $6; p95[NR] = $8; if ($10 > max) max = $10}
-    END {
-      asort(med); asort(p95)
-      printf "%s: %d of %d presses heard; median %.2f ms, 95th percentile %.2f ms (medians of the rounds), largest %.2f ms; sink latency while it played: %s\n",
-        n, heard, presses, med[int((NR + 1) / 2)], p95[int((NR + 1) / 2)], max, l
-    }' "$results/$name"
+  echo "$name: median $(median 6 "$results/$name") ms, 95th percentile $(median 8 "$results/$name") ms" \
+    "(medians of the rounds); sink latency while it played: $(cat "$results/$name.latency")"
 done
 
 # CPU while keyed: PARIS at 20 wpm (60 ms units) again and again for SECONDS.
@@ -120,18 +116,15 @@ paris_edges() {
   done
   echo "${edges[@]}"
 }
-server_pid() { echo "$PULSE_PID"; }
-# cpu_over PID COMMAND...: runs the command; the share of one core PID and the server used.
+# cpu_over PID COMMAND...: runs the command; the share of one core PID used meanwhile.
 cpu_over() {
-  local pid=$1 before server_before started
+  local pid=$1 before started
   shift
   before=$(cpu_ns "$pid")
-  server_before=$(cpu_ns "$PULSE_PID")
   started=$(date +%s%N)
   "$@"
   local elapsed=$(($(date +%s%N) - started))
-  awk -v p=$(($(cpu_ns "$pid") - before)) -v s=$(($(cpu_ns "$PULSE_PID") - server_before)) -v e=$elapsed \
-    'BEGIN {printf "%.4f %% (sound server %.4f %%)\n", 100 * p / e, 100 * s / e}'
+  awk -v p=$(($(cpu_ns "$pid") - before)) -v e=$elapsed 'BEGIN {printf "%.4f %%\n", 100 * p / e}'
 }
 for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"
 echo

@@ -90,39 +90,16 @@ class ThreadDrivenKeyLine final : public KeyLines {
   long statusReads_ = 0;  // read by the bench after the loop has ended
 };
 
-// One oscillator loop on its own platform, run on the calling thread while `drive`
-// works the key on another, and ended by an Esc when drive returns.
+// One oscillator loop on a key line the bench drives.
 struct Bench {
-  explicit Bench(bool wakeOnChange) : line(clock, wakeOnChange) {}
+  explicit Bench(bool wakeOnChange) : line(rig.clock, wakeOnChange) {}
 
-  int neverReadable[2] = {-1, -1};
-  HostClock clock{openPipe(neverReadable)};
-  bench::QueuedKeys keys;
-  SimDisplay display;
-  bench::TimingAudioOutput audio{clock};
-  bench::NoFiles files;
+  bench::HandKeyRig rig;
   ThreadDrivenKeyLine line;
-  Platform platform{Devices{&display, &keys, &clock, &audio, &files, &line}};
-  ProgramState state{platform};
-
-  static int openPipe(int (&descriptors)[2]) {
-    if (pipe(descriptors) != 0) throw std::runtime_error("pipe");
-    return descriptors[0];
-  }
-  ~Bench() {
-    close(neverReadable[0]);
-    close(neverReadable[1]);
-  }
 
   template <typename Drive>
   void run(Drive drive) {
-    std::thread driver([&] {
-      drive();
-      keys.push(KeyPress::character(KEY_ESC));
-      clock.wake();
-    });
-    keyOscillatorLoop(state);
-    driver.join();
+    rig.run(line, drive);
   }
 };
 
@@ -145,7 +122,7 @@ LatencyFigures measureLatency(bool wakeOnChange, int changes, int minGapMs, int 
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   });
-  const std::vector<Nanos>& requests = bench.audio.requestTimes;
+  const std::vector<Nanos>& requests = bench.rig.audio.requestTimes;
   // The Esc adds one cut when it silences a sounding tone.
   const std::size_t paired = std::min(changeTimes.size(), requests.size());
   std::vector<double> latenciesMs;
@@ -163,9 +140,9 @@ struct IdleFigures {
 IdleFigures measureIdle(bool wakeOnChange, double seconds) {
   Bench idle(wakeOnChange);
   const double cpuBefore = bench::processCpuSeconds();
-  const Nanos wallBefore = idle.clock.now();
+  const Nanos wallBefore = idle.rig.clock.now();
   idle.run([&] { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); });
-  const double wallSeconds = (idle.clock.now() - wallBefore) / 1e9;
+  const double wallSeconds = (idle.rig.clock.now() - wallBefore) / 1e9;
   const double cpu = bench::processCpuSeconds() - cpuBefore;
   return {100 * cpu / wallSeconds, idle.line.statusReads() / wallSeconds};
 }
@@ -231,13 +208,13 @@ int main(int argc, char** argv) {
 
   Bench floor(true);
   const double floorCpuBefore = bench::processCpuSeconds();
-  const Nanos floorStart = floor.clock.now();
+  const Nanos floorStart = floor.rig.clock.now();
   long waits = 0;
-  while (floor.clock.now() - floorStart < static_cast<Nanos>(idleSeconds * 1e9)) {
-    floor.clock.waitUntil(floor.clock.now() + KeyLineService::IDLE_WAIT);
+  while (floor.rig.clock.now() - floorStart < static_cast<Nanos>(idleSeconds * 1e9)) {
+    floor.rig.clock.waitUntil(floor.rig.clock.now() + KeyLineService::IDLE_WAIT);
     ++waits;
   }
-  const double floorWallSeconds = (floor.clock.now() - floorStart) / 1e9;
+  const double floorWallSeconds = (floor.rig.clock.now() - floorStart) / 1e9;
   const double floorCpu = bench::processCpuSeconds() - floorCpuBefore;
   std::printf("host clock 1 ms wait alone: %.3f s CPU in %.1f s, %.2f %% of one core, %.1f us per wait\n",
               floorCpu, floorWallSeconds, 100 * floorCpu / floorWallSeconds,

@@ -47,7 +47,6 @@ namespace {
 using namespace tonwick;
 
 constexpr Nanos MS = 1'000'000;
-constexpr unsigned char ESC_CODE = 27;  // the program's Esc; <linux/input.h> owns the name KEY_ESC
 
 Nanos monotonicNow() {
   timespec now{};
@@ -110,38 +109,6 @@ class StillSerialLine final : public KeyLines {
   };
 };
 
-// One oscillator loop on its own platform with a source of the bench's, ended by an Esc.
-struct InProcessBench {
-  int neverReadable[2] = {-1, -1};
-  HostClock clock{openPipe(neverReadable)};
-  bench::QueuedKeys keys;
-  SimDisplay display;
-  bench::TimingAudioOutput audio{clock};
-  bench::NoFiles files;
-
-  static int openPipe(int (&descriptors)[2]) {
-    if (pipe(descriptors) != 0) throw std::runtime_error("pipe");
-    return descriptors[0];
-  }
-  ~InProcessBench() {
-    close(neverReadable[0]);
-    close(neverReadable[1]);
-  }
-
-  template <typename Drive>
-  void run(KeyLines& lines, Drive drive) {
-    Platform platform{Devices{&display, &keys, &clock, &audio, &files, &lines}};
-    ProgramState state{platform};
-    std::thread driver([&] {
-      drive();
-      keys.push(KeyPress::character(ESC_CODE));
-      clock.wake();
-    });
-    keyOscillatorLoop(state);
-    driver.join();
-  }
-};
-
 // A pipe that delivers input events to the reader, as an event device does.
 class EventPipe final : public KeyLines {
  public:
@@ -184,7 +151,7 @@ std::vector<int> gapsMs(int changes) {
 }
 
 Latency inputDeviceLatency(int changes) {
-  InProcessBench bench;
+  bench::HandKeyRig bench;
   EventPipe device(bench.clock);
   std::vector<Nanos> events;
   bench.run(device, [&] {
@@ -202,7 +169,7 @@ Latency inputDeviceLatency(int changes) {
 
 template <typename Lines>
 double idleCpuPercent(double seconds) {
-  InProcessBench bench;
+  bench::HandKeyRig bench;
   Lines lines(bench.clock);
   const double cpuBefore = bench::processCpuSeconds();
   const Nanos wallBefore = monotonicNow();

@@ -124,5 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<tonwick::CursesInput> raw;
   for (std::size_t i = 1; i < size; ++i) raw.push_back(tonwick::CursesInput::text(data[i]));
   checkPresses(tonwick::keyPressesOfInput(raw));
+  // And as read while the kitty keyboard protocol's flags are pushed (hand-key practice).
+  checkPresses(tonwick::readTerminalInput(raw, true).presses);
   return 0;
 }

@@ -7,57 +7,27 @@
  * are answered from the file named by TONWICK_STANDIN_INPUT_STATE (input_device_file.h).
  * Every other call, and every other descriptor, goes to the C library. */
 #define _GNU_SOURCE
-#include <dlfcn.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <linux/input.h>
 #include <stdarg.h>
 #include <stdatomic.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "input_device_file.h"
+#include "preloaded_calls.h"
 
 static _Atomic int standin_descriptor = -1;
 static struct input_device_file* state;
 
 #define FIELD(name) ((_Atomic uint32_t*)&state->name)
 
-typedef int (*open_function)(const char*, int, ...);
 typedef int (*ioctl_function)(int, unsigned long, ...);
 typedef ssize_t (*read_function)(int, void*, size_t);
 typedef int (*close_function)(int);
 
-static void next_symbol(const char* name, void* function, size_t size) {
-  void* symbol = dlsym(RTLD_NEXT, name);
-  memcpy(function, &symbol, size);
-}
-
-static int real_open(const char* path, int flags, mode_t mode) {
-  open_function function;
-  next_symbol("open", &function, sizeof function);
-  return function(path, flags, mode);
-}
-
 static int map_state(void) {
-  if (state) return 0;
-  const char* path = getenv("TONWICK_STANDIN_INPUT_STATE");
-  if (!path) return -1;
-  int descriptor = real_open(path, O_RDWR | O_CLOEXEC, 0);
-  if (descriptor < 0) return -1;
-  void* mapped = mmap(NULL, INPUT_DEVICE_FILE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-  close(descriptor);
-  if (mapped == MAP_FAILED) return -1;
-  state = mapped;
-  return state->magic == INPUT_DEVICE_MAGIC && state->version >= INPUT_DEVICE_VERSION ? 0 : -1;
-}
-
-static int is_standin_device(const char* path) {
-  const char* device = getenv("TONWICK_STANDIN_INPUT");
-  return path && device && strcmp(path, device) == 0;
+  if (!state) state = map_shared_file("TONWICK_STANDIN_INPUT_STATE", INPUT_DEVICE_FILE_SIZE);
+  return state && state->magic == INPUT_DEVICE_MAGIC && state->version >= INPUT_DEVICE_VERSION ? 0 : -1;
 }
 
 static int open_standin(void) {
@@ -79,7 +49,7 @@ static int open_standin(void) {
 }
 
 int open(const char* path, int flags, ...) {
-  if (is_standin_device(path)) return open_standin();
+  if (is_named_device(path, "TONWICK_STANDIN_INPUT")) return open_standin();
   va_list arguments;
   va_start(arguments, flags);
   mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
@@ -87,7 +57,9 @@ int open(const char* path, int flags, ...) {
   return real_open(path, flags, mode);
 }
 
-static int is_standin(int descriptor) { return descriptor >= 0 && descriptor == atomic_load(&standin_descriptor); }
+static int is_standin(int descriptor) {
+  return descriptor >= 0 && descriptor == atomic_load(&standin_descriptor);
+}
 
 int close(int descriptor) {
   int expected = descriptor;

@@ -33,18 +33,12 @@
 extern "C" {
 #include "input_device_file.h"
 }
-#include "monotonic_now.h"
+#include "driver_support.h"
 
 namespace {
 
 using Nanos = long long;
 constexpr Nanos MS = 1'000'000;
-
-void sleepUntil(Nanos time) {
-  const timespec until{static_cast<time_t>(time / 1'000'000'000), static_cast<long>(time % 1'000'000'000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
 
 template <class T>
 std::atomic<T>& atomically(T& value) {
@@ -52,17 +46,8 @@ std::atomic<T>& atomically(T& value) {
 }
 
 input_device_file* mapState(const char* path, bool create) {
-  const int descriptor = open(path, O_RDWR | (create ? O_CREAT | O_TRUNC : 0), 0600);
-  if (descriptor < 0 || (create && ftruncate(descriptor, INPUT_DEVICE_FILE_SIZE) != 0)) {
-    std::perror(path);
-    std::exit(1);
-  }
-  void* mapped = mmap(nullptr, INPUT_DEVICE_FILE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-  close(descriptor);
-  if (mapped == MAP_FAILED) {
-    std::perror("mmap");
-    std::exit(1);
-  }
+  void* mapped = mapSharedFile(path, create, INPUT_DEVICE_FILE_SIZE);
+  if (mapped == nullptr) std::exit(1);
   return static_cast<input_device_file*>(mapped);
 }
 

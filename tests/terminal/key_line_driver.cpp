@@ -40,36 +40,19 @@
 extern "C" {
 #include "modem_lines_file.h"
 }
-#include "monotonic_now.h"
+#include "driver_support.h"
 
 namespace {
 
 using Nanos = long long;
 constexpr Nanos MS = 1'000'000;
 
-void sleepUntil(Nanos time) {
-  const timespec until{static_cast<time_t>(time / 1'000'000'000), static_cast<long>(time % 1'000'000'000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
-
 std::atomic<std::uint32_t>& field(std::uint32_t& value) {
   return *reinterpret_cast<std::atomic<std::uint32_t>*>(&value);
 }
 
 modem_lines_file* mapLines(const char* path, bool create) {
-  const int descriptor = open(path, O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0), 0600);
-  if (descriptor < 0 || (create && ftruncate(descriptor, MODEM_LINES_FILE_SIZE) != 0)) {
-    std::perror(path);
-    return nullptr;
-  }
-  void* mapped = mmap(nullptr, MODEM_LINES_FILE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-  close(descriptor);
-  if (mapped == MAP_FAILED) {
-    std::perror("mmap");
-    return nullptr;
-  }
-  return static_cast<modem_lines_file*>(mapped);
+  return static_cast<modem_lines_file*>(mapSharedFile(path, create, MODEM_LINES_FILE_SIZE));
 }
 
 // One thing the driver does at a moment: show an input line in a state, or count one of

@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "monotonic_now.h"
+#include "driver_support.h"
 
 namespace {
 

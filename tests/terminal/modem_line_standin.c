@@ -6,9 +6,7 @@
  * modem_lines_file.h). Every other call, and every other descriptor, goes to the C library.
  * One such port at a time. */
 #define _GNU_SOURCE
-#include <dlfcn.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <linux/futex.h>
 #include <linux/serial.h>
 #include <stdarg.h>
@@ -22,6 +20,7 @@
 #include <unistd.h>
 
 #include "modem_lines_file.h"
+#include "preloaded_calls.h"
 
 static _Atomic int standin_descriptor = -1;
 static struct modem_lines_file* lines;
@@ -34,40 +33,15 @@ static int64_t monotonic_ns(void) {
   return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
 }
 
-typedef int (*open_function)(const char*, int, ...);
 typedef int (*close_function)(int);
 typedef int (*ioctl_function)(int, unsigned long, ...);
 
-/* The C library's own function of that name; copied, as ISO C converts no object pointer
- * to a function pointer. */
-static void next_symbol(const char* name, void* function, size_t size) {
-  void* symbol = dlsym(RTLD_NEXT, name);
-  memcpy(function, &symbol, size);
-}
-
-static int real_open(const char* path, int flags, mode_t mode) {
-  open_function function;
-  next_symbol("open", &function, sizeof function);
-  return function(path, flags, mode);
-}
-
 static int map_lines(void) {
-  if (lines) return 0;
-  const char* path = getenv("TONWICK_STANDIN_LINES");
-  if (!path) return -1;
-  int descriptor = real_open(path, O_RDWR | O_CLOEXEC, 0);
-  if (descriptor < 0) return -1;
-  void* mapped = mmap(NULL, MODEM_LINES_FILE_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
-  close(descriptor);
-  if (mapped == MAP_FAILED) return -1;
-  lines = mapped;
-  return lines->magic == MODEM_LINES_MAGIC && lines->version >= MODEM_LINES_VERSION ? 0 : -1;
+  if (!lines) lines = map_shared_file("TONWICK_STANDIN_LINES", MODEM_LINES_FILE_SIZE);
+  return lines && lines->magic == MODEM_LINES_MAGIC && lines->version >= MODEM_LINES_VERSION ? 0 : -1;
 }
 
-static int is_standin_device(const char* path) {
-  const char* device = getenv("TONWICK_STANDIN_DEVICE");
-  return path && device && strcmp(path, device) == 0;
-}
+static int is_standin_device(const char* path) { return is_named_device(path, "TONWICK_STANDIN_DEVICE"); }
 
 static void set_outputs(uint32_t bits) {
   const uint32_t outputs = TIOCM_DTR | TIOCM_RTS;

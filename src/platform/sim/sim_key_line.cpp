@@ -107,14 +107,15 @@ void SimKeyLine::raiseRts(int number) {
 void SimKeyLine::release(int number) {
   Port& port = ports_[static_cast<std::size_t>(number)];
   ++port.releases;
-  port.rtsOn = false;
+  // A serial port keeps RTS up; a source of events is no longer read.
+  port.taken = false;
 }
 
 std::vector<KeyEdge> SimKeyLine::takeEdges(int number) {
   Port& port = ports_[static_cast<std::size_t>(number)];
   std::vector<KeyEdge> edges = std::move(port.downAtTake);
   port.downAtTake.clear();
-  if (!port.rtsOn || number != wiredPort_) return edges;
+  if (!port.taken || number != wiredPort_) return edges;
   while (port.delivered < script_.size() && handedOverAt(port.delivered) <= clock_.now()) {
     const KeyChange& change = script_[port.delivered++];
     edges.push_back({change.time, change.contact, change.down});
@@ -124,7 +125,7 @@ std::vector<KeyEdge> SimKeyLine::takeEdges(int number) {
 }
 
 void SimKeyLine::takeKey(Port& port, int number) {
-  port.rtsOn = true;
+  port.taken = true;
   // What happened before the take is not told; a key down at it is, as a change then.
   std::array<bool, 2> closed{};
   port.delivered = 0;

@@ -56,8 +56,9 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   int rtsRaises(int port) const { return ports_.at(static_cast<std::size_t>(port)).rtsRaises; }
   int statusReads(int port) const { return ports_.at(static_cast<std::size_t>(port)).statusReads; }
   int releases(int port) const { return ports_.at(static_cast<std::size_t>(port)).releases; }
-  // Whether the key is taken now (between raiseRts and release).
-  bool taken(int port) const { return ports_.at(static_cast<std::size_t>(port)).rtsOn; }
+  // As a source of stamped changes: whether the key is taken now (between raiseRts and
+  // release).
+  bool taken(int port) const { return ports_.at(static_cast<std::size_t>(port)).taken; }
   // The times of the status reads that reported a change.
   const std::vector<Nanos>& changeReadTimes() const { return changeReadTimes_; }
 
@@ -78,6 +79,7 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   };
   struct Port {
     bool rtsOn = false;
+    bool taken = false;  // a source of events, between raiseRts and release
     std::array<Line, 2> lines{};   // by KeyContact
     std::array<bool, 2> closed{};  // the contacts as the script has them so far
     std::size_t applied = 0;       // script entries this port has seen

@@ -84,6 +84,13 @@ void ToneRenderer::forgetBefore(std::int64_t sample) {
   count_ -= finished;
 }
 
+std::optional<std::int64_t> ToneRenderer::soundFrom(std::int64_t sample) const {
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (spans_[i].audible && spans_[i].endSample > sample) return std::max(spans_[i].startSample, sample);
+  }
+  return std::nullopt;
+}
+
 std::int64_t ToneRenderer::markEndOf(std::size_t index) const {
   while (index + 1 < count_ && continues(spans_[index], spans_[index + 1])) ++index;
   return spans_[index].endSample;

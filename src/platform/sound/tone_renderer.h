@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/devices.h"
@@ -45,6 +46,8 @@ class ToneRenderer {
   void cutFrom(FastTicks tick);
   // Drops the tones that end at or before the sample.
   void forgetBefore(std::int64_t sample);
+  // The first sample at or after this one that sounds, or none.
+  std::optional<std::int64_t> soundFrom(std::int64_t sample) const;
   bool empty() const { return count_ == 0; }
 
   // Fills out with the samples from firstSample on.

@@ -147,6 +147,20 @@ TEST(ToneRenderer, ForgottenTonesLeaveLaterSamplesAlone) {
   EXPECT_EQ(render(renderer, 0, 10), std::vector<float>(10, 0.0f));
 }
 
+TEST(ToneRenderer, SoundFromFindsTheFirstSoundingSampleAtOrAfterOne) {
+  ToneRenderer renderer(RATE_HZ, 100);
+  renderer.play({SILENT_HZ, 10, 20});
+  renderer.play({750, 30, 20});
+  renderer.play({SILENT_HZ, 50, 10});
+  const std::int64_t markStart = renderer.sampleOf(30);
+  const std::int64_t markEnd = renderer.sampleOf(50);
+  EXPECT_EQ(renderer.soundFrom(0), markStart) << "silence before the mark is skipped";
+  EXPECT_EQ(renderer.soundFrom(markStart + 7), markStart + 7) << "inside the mark: that sample";
+  EXPECT_EQ(renderer.soundFrom(markEnd), std::nullopt) << "only silence after the mark";
+  EXPECT_EQ(render(renderer, markStart - 1, 1)[0], 0.0f);
+  EXPECT_NE(render(renderer, markStart, 1)[0], 0.0f) << "the mark sounds from that sample";
+}
+
 TEST(FirstFastTickFrom, FindsTheTickThatBeginsAtOrAfterASample) {
   for (std::int64_t sample : {0, 1, 81, 82, 83, 1'000'000, 123'456'789}) {
     const FastTicks tick = firstFastTickFrom(sample, RATE_HZ);

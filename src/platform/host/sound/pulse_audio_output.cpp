@@ -485,6 +485,12 @@ void PulseAudioOutput::writeKnown() {
     // The stream starts again: its first sample is heard one start latency from now.
     playingLatency_ = startLatency();
     writtenEnd_ = std::max(writtenEnd_, timeline_.sampleHeardAt(now + playingLatency_));
+    // A tone placed on the next fast tick would wait behind silence for up to one: the
+    // stream starts with the tone instead, which is then heard that much earlier than the
+    // timeline says until the stream runs dry, while every length stays as it was.
+    if (const auto sound = renderer_.soundFrom(writtenEnd_);
+        sound && *sound - writtenEnd_ <= sampleOfFastTick(1, SAMPLE_RATE_HZ))
+      writtenEnd_ = *sound;
     streamOffset_ = writtenEnd_ - streamWritten_;
     startHeardAt_ = timeline_.timeHeard(writtenEnd_);
     timingAskedAt_.reset();

@@ -12,7 +12,6 @@ namespace tonwick {
 namespace {
 
 constexpr int ANSWER_WAIT_MS = 1000;
-constexpr int KITTY_REPORT_EVENT_TYPES = 2;
 
 long long nowMs() {
   timespec now{};
@@ -22,7 +21,7 @@ long long nowMs() {
 
 // The question, then the device attributes request; reads until that has been answered.
 TerminalInput ask(int input, int output, const std::string& question) {
-  const std::string asked = question + "\033[c";
+  const std::string asked = question + DEVICE_ATTRIBUTES_REQUEST;
   if (write(output, asked.data(), asked.size()) != static_cast<ssize_t>(asked.size())) return {};
   std::vector<CursesInput> answer;
   TerminalInput read;
@@ -50,9 +49,10 @@ std::optional<KeyEventSupport> probeTerminalKeyEvents(int input, int output) {
   cfmakeraw(&raw);
   tcsetattr(input, TCSANOW, &raw);
   KeyEventSupport support = KeyEventSupport::NoProtocol;
-  if (ask(input, output, "\033[?u").keyboardFlags) {
-    const TerminalInput pushed = ask(input, output, "\033[>10u\033[?u");
-    [[maybe_unused]] const auto popped = write(output, "\033[<u", 4);
+  if (ask(input, output, KITTY_QUERY).keyboardFlags) {
+    const TerminalInput pushed = ask(input, output, std::string(KITTY_PUSH) + KITTY_QUERY);
+    const std::string pop = KITTY_POP;
+    [[maybe_unused]] const auto popped = write(output, pop.data(), pop.size());
     support = pushed.keyboardFlags && (*pushed.keyboardFlags & KITTY_REPORT_EVENT_TYPES) != 0
                   ? KeyEventSupport::Reported
                   : KeyEventSupport::NoReleases;

@@ -8,6 +8,17 @@
 
 namespace tonwick {
 
+// The kitty keyboard protocol's sequences as the trainer sends them: the query for the
+// flags in force, the primary device attributes request that every terminal answers (so
+// that one without the protocol is known at once), and the push and pop of flags 2 (key
+// press, repeat and release events) and 8 (every key as an escape code, so that a Ctrl
+// alone is reported).
+inline constexpr const char* KITTY_QUERY = "\033[?u";
+inline constexpr const char* DEVICE_ATTRIBUTES_REQUEST = "\033[c";
+inline constexpr const char* KITTY_PUSH = "\033[>10u";
+inline constexpr const char* KITTY_POP = "\033[<u";
+inline constexpr int KITTY_REPORT_EVENT_TYPES = 2;
+
 // What the terminal tells of its key press and release events.
 enum class KeyEventSupport {
   Reported,    // the kitty keyboard protocol, with event types once its flags are pushed

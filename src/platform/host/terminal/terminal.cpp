@@ -38,12 +38,6 @@ constexpr int CURSOR_HIDDEN = 0;
 constexpr int CURSOR_NORMAL = 1;
 constexpr int CURSOR_BLOCK = 2;
 
-// The kitty keyboard protocol's flags for key press, repeat and release events (2) and
-// every key as an escape code (8, so that a Ctrl alone is reported), pushed on the
-// terminal's stack of flags and popped again.
-constexpr int KITTY_REPORT_EVENT_TYPES = 2;
-constexpr const char* KITTY_PUSH = "\033[>10u";
-constexpr const char* KITTY_POP = "\033[<u";
 
 // curses keeps three screens' worth of cells (what the terminal shows, what it is to show,
 // and our window), 28 bytes a cell, and looks at every cell on a full refresh: sized to a
@@ -323,7 +317,7 @@ void Terminal::askAndWait(const std::string& question) {
   constexpr Nanos LONGEST_ANSWER = 1'000'000'000;
   keyboardFlags_.reset();
   deviceAttributesSeen_ = false;
-  writeToTerminal(question + "\033[c");
+  writeToTerminal(question + DEVICE_ATTRIBUTES_REQUEST);
   const Nanos deadline = clock_.now() + LONGEST_ANSWER;
   takeInput();
   while (!deviceAttributesSeen_ && clock_.now() < deadline) {
@@ -333,10 +327,10 @@ void Terminal::askAndWait(const std::string& question) {
 }
 
 KeyEventSupport Terminal::probeKeyEvents() {
-  askAndWait("\033[?u");
+  askAndWait(KITTY_QUERY);
   if (!keyboardFlags_) return KeyEventSupport::NoProtocol;
   pushKeyEvents();
-  askAndWait("\033[?u");
+  askAndWait(KITTY_QUERY);
   const bool reportsEventTypes = keyboardFlags_ && (*keyboardFlags_ & KITTY_REPORT_EVENT_TYPES) != 0;
   popKeyEvents();
   return reportsEventTypes ? KeyEventSupport::Reported : KeyEventSupport::NoReleases;
