@@ -44,13 +44,15 @@ void acknowledge(ProgramState& state) {
 
 }  // namespace
 
-std::vector<EchoWord> runEchoTest(ProgramState& state, EchoWords& words, DecodedKeying& decoding) {
+std::vector<EchoWord> runEchoTest(ProgramState& state, EchoWords& words, DecodedKeying& decoding, BandOnAir& onAir) {
   Console& console = state.platform.console;
   std::vector<EchoWord> judged;
   for (std::optional<std::string> next = words.next(); next; next = words.next()) {
     EchoWord word{*next, {}};
     while (static_cast<int>(word.keyed.size()) < ECHO_TRIES) {
+      onAir.resume();
       sendWord(state, word.sent);
+      onAir.pause();
       // What was keyed while the word sounded is not its echo.
       decoding.takeWord();
       if (runKeying(state, &decoding, true) == KeyingEnd::Escape) {

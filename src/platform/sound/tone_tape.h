@@ -32,6 +32,7 @@ class ToneTape {
   std::int64_t edgeSamples() const { return renderer_.edgeSamples(); }
   void play(const ScheduledTone& tone);
   void cutFrom(FastTicks tick);
+  void setBandConditions(const BandConditions* conditions) { renderer_.setBandConditions(conditions); }
 
   // The first sample that may still change while the tone heard is in nowTick.
   std::int64_t finalBefore(FastTicks nowTick) const;

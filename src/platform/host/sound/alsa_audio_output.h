@@ -60,6 +60,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   void cutFrom(FastTicks tick) override;
   // Takes effect when the device next starts from silence.
   void setLatencyMode(LatencyMode mode) override;
+  void setBandConditions(const BandConditions* conditions) override { renderer_.setBandConditions(conditions); }
   std::string stoppedReason() override;
   std::string description() const override { return device_.description; }
 
