@@ -12,6 +12,7 @@
 #include "practice/send_window_excursion.h"
 #include "sender/compute_timing_plan.h"
 #include "sender/player.h"
+#include "training/trainer_result_end.h"
 #include "training/call_sign_generator.h"
 
 namespace tonwick {
@@ -202,14 +203,7 @@ void showCallsResult(ProgramState& state, const CallsResult& result, int callCou
     }
     if (result.missed.size() > SHOWN_MISSES) line("  and " + std::to_string(result.missed.size() - SHOWN_MISSES) + " more");
   }
-  if (!logFailure.empty()) {
-    console.endLine();
-    line(logFailure);
-  }
-  console.endLine();
-  console.printText("   Press any key to end");
-  state.platform.keyboard.discardTypeAhead();
-  state.platform.keyboard.waitForKey();
+  endTrainerResult(state, logFailure);
 }
 
 }  // namespace tonwick

@@ -8,6 +8,7 @@
 #include "keying/key_oscillator.h"
 #include "keying/keying_summary.h"
 #include "sender/player.h"
+#include "training/trainer_result_end.h"
 
 namespace tonwick {
 namespace {
@@ -95,14 +96,7 @@ void showEchoResult(ProgramState& state, const EchoTally& tally, const KeyingTim
   }
   console.endLine();
   printKeyingTiming(console, timing);
-  if (!logFailure.empty()) {
-    console.endLine();
-    line(logFailure);
-  }
-  console.endLine();
-  console.printText("   Press any key to end");
-  state.platform.keyboard.discardTypeAhead();
-  state.platform.keyboard.waitForKey();
+  endTrainerResult(state, logFailure);
 }
 
 }  // namespace tonwick
