@@ -14,6 +14,10 @@
 #
 #   bench/peer_compare.sh <build-dir> [SECONDS] [ROUNDS] [SIZES]   # SIZES e.g. 80x25,200x60,400x120
 #
+# PEER_TRAINERS names what is measured, in order (default "tonwick cwcp"); "tonwick-band"
+# is tonwick with every band condition on (--snr 10 --qsb --qrm --qrn --fist), whose sink
+# holds noise and so has no timing error to read.
+#
 # Pin it to cores of its own (taskset -c 2,3 ...) when other work runs on the machine.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -62,8 +66,8 @@ report() { printf '| %s | %s ms | %s %% | %s %% | %s KiB | %s samples |\n' "$@";
 # tonwick: a file of PARIS words, the file run at 20 wpm; idle at the main menu.
 for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"
 measure_tonwick() {
-  local startup pid idle sending peak error
-  startup=$(launch "'$TONWICK'" 'Cw speed adjust')
+  local options=${1:-} startup pid idle sending peak error
+  startup=$(launch "'$TONWICK' $options" 'Cw speed adjust')
   pid=$(probe_pid)
   start_with_defaults
   idle=$(cpu_percent "$pid" 10)
@@ -78,9 +82,12 @@ measure_tonwick() {
   expect_exit 0
   # 20 wpm in tonwick's fast ticks: dit and element gap 34, dah 105, character gap 104,
   # word gap 245 (58.4, 180.2, 178.5 and 420.5 ms).
-  error=$(period_error_samples "$PULSE_DIR/tonwick.raw" 58.4,180.2 58.4,178.5,420.5)
+  error=0
+  [[ -z "$options" ]] && error=$(period_error_samples "$PULSE_DIR/tonwick.raw" 58.4,180.2 58.4,178.5,420.5)
   echo "$startup $sending $idle $peak $error"
 }
+
+measure_tonwick-band() { measure_tonwick "--snr 10 --qsb --qrm --qrn --fist"; }
 
 # cwcp: its PARIS calibration mode at 20 wpm, 750 Hz; idle at its mode menu.
 measure_cwcp() {
@@ -111,6 +118,7 @@ resize_pane() {
   sleep 0.2
 }
 
+read -ra trainers <<<"${PEER_TRAINERS:-tonwick cwcp}"
 results=$(mktemp -d)
 at_exit "rm -rf '$results'"
 echo "| trainer | start-up | CPU sending | CPU idle | peak memory | timing error |"
@@ -118,23 +126,26 @@ echo "|---|---|---|---|---|---|"
 for ((round = 1; round <= rounds; round++)); do
   for size in "${sizes[@]}"; do
     resize_pane "$size"
-    for trainer in tonwick cwcp; do
+    for trainer in "${trainers[@]}"; do
       "measure_$trainer" >>"$results/$trainer-$size"
       report "$trainer, ${size/x/ x }, round $round" $(tail -1 "$results/$trainer-$size")
     done
   done
 done
 for size in "${sizes[@]}"; do
-  for trainer in tonwick cwcp; do
+  for trainer in "${trainers[@]}"; do
     report "$trainer, ${size/x/ x }, median of $rounds" $(for c in 1 2 3 4 5; do median $c "$results/$trainer-$size"; done)
   done
 done
 for size in "${sizes[@]}"; do
-  echo
-  echo "tonwick as a share of cwcp at ${size/x/ x } (medians):"
-  for c in 1 2 3 4; do
-    name=$(echo "start-up,CPU sending,CPU idle,peak memory" | cut -d, -f$c)
-    awk -v n="$name" -v t="$(median $c "$results/tonwick-$size")" -v p="$(median $c "$results/cwcp-$size")" \
-      'BEGIN {printf "  %s: %.3fx\n", n, (p > 0 ? t / p : 0)}'
+  for trainer in "${trainers[@]}"; do
+    [[ $trainer == cwcp ]] && continue
+    echo
+    echo "$trainer as a share of cwcp at ${size/x/ x } (medians):"
+    for c in 1 2 3 4; do
+      name=$(echo "start-up,CPU sending,CPU idle,peak memory" | cut -d, -f$c)
+      awk -v n="$name" -v t="$(median $c "$results/$trainer-$size")" -v p="$(median $c "$results/cwcp-$size")" \
+        'BEGIN {printf "  %s: %.3fx\n", n, (p > 0 ? t / p : 0)}'
+    done
   done
 done

@@ -118,6 +118,7 @@ int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock,
   ProgramState state(platform);
   state.handKey = options.handKey;
   state.trainer = options.trainer;
+  state.band = options.band;
   state.scoring = RunScoringOptions{options.showScore, options.logPath, options.focus};
   const int status = runProgram(state);
   logFailure = state.logFailure;

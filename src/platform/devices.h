@@ -68,6 +68,8 @@ struct ScheduledTone {
   bool operator==(const ScheduledTone&) const = default;
 };
 
+class BandConditions;
+
 // How far ahead an output buffers. Practice runs know every tone ahead and want a deep
 // buffer that never runs dry; the hand key wants its tone heard the moment it is keyed.
 enum class LatencyMode { WriteAhead, Keying };
@@ -91,6 +93,9 @@ class AudioOutput {
   // Switches between the deep practice-run buffer and the smallest one that plays without
   // dropouts; an output with one fixed buffer ignores it.
   virtual void setLatencyMode(LatencyMode) {}
+  // Renders what it plays from now on through the band's conditions, or clean with none.
+  // The conditions outlive the output's use of them.
+  virtual void setBandConditions(const BandConditions*) {}
 };
 
 // Why a file could not be opened.

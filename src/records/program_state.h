@@ -2,9 +2,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/numbers/seeded_draws.h"
 #include "platform/platform.h"
+#include "platform/sound/band_conditions.h"
+#include "records/band_options.h"
 #include "records/copy_record.h"
 #include "records/element_weights.h"
 #include "records/hand_key_options.h"
@@ -29,6 +35,11 @@ struct ProgramState {
   PracticeState practice;
   HandKeyOptions handKey;  // from the command line
   const PracticeMode* trainer = nullptr;  // entered by its option; none: the menu
+  BandOptions band;                       // the band conditions asked for
+  // While a run is on the air: the conditions its sound passes through (kept for the
+  // program's life, since an audio thread may still be rendering with one) and the fist.
+  std::vector<std::unique_ptr<BandConditions>> bandConditions;
+  std::optional<SeededDraws> fist;
   RunScoringOptions scoring;
   CopyRecord copyRecord;   // the last run, while runs are scored
   std::string logFailure;  // why the run log could not be written; told after the end

@@ -4,6 +4,7 @@
 #include "practice/practice_screen.h"
 #include "practice/run_scoring.h"
 #include "records/speed_limits.h"
+#include "training/band_on_air.h"
 #include "setup/main_menu.h"
 #include "setup/prompts.h"
 #include "training/calls_test.h"
@@ -67,9 +68,13 @@ RunLogEntry logEntryOf(const ProgramState& state, const CallsSetUp& setUp, const
 void runCallsTrainer(ProgramState& state) {
   const CallsSetUp setUp = askCallsSetUp(state);
   setUpPracticeScreen(state);
-  // Seeded from the monotonic clock to the nanosecond: every session its own calls.
-  const CallsResult result =
-      summariseCalls(runCallsTest(state, setUp, static_cast<std::uint64_t>(state.platform.clock.now())));
+  std::vector<CallAnswer> answers;
+  {
+    const BandOnAir onAir(state);
+    // Seeded from the monotonic clock to the nanosecond: every session its own calls.
+    answers = runCallsTest(state, setUp, static_cast<std::uint64_t>(state.platform.clock.now()));
+  }
+  const CallsResult result = summariseCalls(answers);
   std::string logFailure;
   // A test ended before its first answer has nothing to log.
   if (!state.scoring.logPath.empty() && result.answered > 0)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "records/band_options.h"
 #include "records/hand_key_options.h"
 #include "records/practice_modes.h"
 
@@ -25,6 +26,7 @@ struct CommandLine {
   std::string keyInput = "serial";
   bool listKeyInputs = false;
   HandKeyOptions handKey;
+  BandOptions band;
   const PracticeMode* trainer = nullptr;  // a trainer instead of the menu
   bool showScore = false;                 // a result screen after each practice run
   std::string logPath;                    // scored runs appended here

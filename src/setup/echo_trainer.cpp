@@ -7,6 +7,7 @@
 #include "keying/key_oscillator.h"
 #include "practice/practice_screen.h"
 #include "practice/run_scoring.h"
+#include "training/band_on_air.h"
 #include "setup/main_menu.h"
 #include "setup/mode_set_up.h"
 #include "setup/prompts.h"
@@ -85,7 +86,12 @@ void runEchoTrainer(ProgramState& state) {
   const KeyLineService::Keying keying = openKeyLine(state);
   state.practice.startTime = state.platform.clock.readClock();
   DecodedKeying decoding(state, state.handKey.keyer == KeyerMode::Straight);
-  const EchoTally tally = tallyEcho(runEchoTest(state, words, decoding));
+  std::vector<EchoWord> judged;
+  {
+    BandOnAir onAir(state);
+    judged = runEchoTest(state, words, decoding, onAir);
+  }
+  const EchoTally tally = tallyEcho(judged);
   std::string logFailure;
   if (!state.scoring.logPath.empty() && tally.words > 0)
     logFailure = appendToRunLog(state, logEntryOf(state, source, tally));

@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
+
+#include "platform/numbers/float_text.h"
 
 namespace tonwick {
 namespace {
@@ -14,6 +17,18 @@ std::string parseVolume(CommandLine& options, const std::string& text) {
     return "takes a whole number from 0 to 100, not '" + shownValue(text) + "'";
   }
   options.volumePercent = value;
+  return "";
+}
+
+constexpr float LOWEST_SNR_DB = -10;
+constexpr float HIGHEST_SNR_DB = 40;
+
+std::string parseSnr(CommandLine& options, const std::string& text) {
+  const std::optional<float> snr = floatOfText(text);
+  if (!snr || *snr < LOWEST_SNR_DB || *snr > HIGHEST_SNR_DB) {
+    return "takes a number of dB from -10 to 40, not '" + shownValue(text) + "'";
+  }
+  options.band.snrDb = *snr;
   return "";
 }
 
@@ -129,6 +144,30 @@ const OptionRow OPTIONS[] = {
      "characters the log's latest runs missed",
      [](CommandLine& o, const std::string&) {
        o.focus = true;
+       return std::string();
+     }},
+    {"snr", 0, "DB", false,
+     "band noise around the tone, the signal DB dB above\n"
+     "it in 500 Hz (-10 to 40)",
+     parseSnr},
+    {"qsb", 0, "", false, "fading: the signal drifts slowly by up to 20 dB",
+     [](CommandLine& o, const std::string&) {
+       o.band.fading = true;
+       return std::string();
+     }},
+    {"qrm", 0, "", false, "a second station 100-600 Hz away, coming and going",
+     [](CommandLine& o, const std::string&) {
+       o.band.secondStation = true;
+       return std::string();
+     }},
+    {"qrn", 0, "", false, "static crashes",
+     [](CommandLine& o, const std::string&) {
+       o.band.staticCrashes = true;
+       return std::string();
+     }},
+    {"fist", 0, "", false, "the sending sounds hand-keyed",
+     [](CommandLine& o, const std::string&) {
+       o.band.humanFist = true;
        return std::string();
      }},
     {"progress", 0, "FILE", true, "show the progress kept in such a log and end",

@@ -5,6 +5,7 @@
 #include "practice/practice_loop.h"
 #include "practice/practice_screen.h"
 #include "practice/run_scoring.h"
+#include "training/band_on_air.h"
 #include "setup/calls_trainer.h"
 #include "setup/echo_trainer.h"
 #include "setup/main_menu.h"
@@ -43,7 +44,10 @@ void runMenuLoop(ProgramState& state) {
     switch (setUpMode(state)) {
       case ModeRun::PracticeLoop:
         setUpPracticeScreen(state);
-        runPractice(state);
+        {
+          const BandOnAir onAir(state);
+          runPractice(state);
+        }
         finishScoredRun(state);
         break;
       case ModeRun::HandKey:

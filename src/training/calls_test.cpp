@@ -12,6 +12,7 @@
 #include "records/screen_areas.h"
 #include "sender/compute_timing_plan.h"
 #include "sender/player.h"
+#include "training/trainer_result_end.h"
 #include "training/call_sign_generator.h"
 
 namespace tonwick {
@@ -56,6 +57,19 @@ void useSpeed(ProgramState& state, float wpm) {
   drawHeader(state);
 }
 
+// While the band is on the air the answer is awaited in short silences, each queued as the
+// one before ends, so the noise goes on under the learner's typing; otherwise in the
+// keyboard's own sleep. About a tenth of a second: keys still show at once to the eye.
+constexpr float ON_AIR_WAIT_UNITS = 2;
+
+void awaitKey(ProgramState& state) {
+  if (state.band.addsSound()) {
+    state.platform.tone.requestTone(SILENT_HZ, ON_AIR_WAIT_UNITS);
+  } else {
+    state.platform.keyboard.waitForKeyOrEvent();
+  }
+}
+
 // A word space at the call's speed goes first, so that a call never runs on from the one
 // before, however quickly that was answered. Returns once the call has sounded; keys typed
 // meanwhile stay in the type-ahead buffer for the answer.
@@ -67,7 +81,13 @@ void sendCall(ProgramState& state, const std::string& call) {
     const TextLookup lookup = lookupTextCharacter(std::string(1, character));
     if (lookup.kind == TextLookupKind::Send) sendSymbol(state, lookup.index);
   }
-  state.platform.tone.waitUntilSilent();
+  // On the air the first silence of the wait joins the call's end, so the band never
+  // breaks off; otherwise the call is waited for until it has fallen silent.
+  if (state.band.addsSound()) {
+    awaitKey(state);
+  } else {
+    state.platform.tone.waitUntilSilent();
+  }
 }
 
 enum class AnswerEnd { Entered, Escaped };
@@ -85,7 +105,7 @@ Answer readAnswer(ProgramState& state, const std::string& call) {
   for (;;) {
     const std::string key = console.readKeyNoWait();
     if (key.empty()) {
-      state.platform.keyboard.waitForKeyOrEvent();
+      awaitKey(state);
     } else if (key == ENTER_KEY) {
       return answer;
     } else if (key == ESC_KEY) {
@@ -186,14 +206,7 @@ void showCallsResult(ProgramState& state, const CallsResult& result, int callCou
     if (result.missed.size() > SHOWN_MISSES)
       line("  and " + std::to_string(result.missed.size() - SHOWN_MISSES) + " more");
   }
-  if (!logFailure.empty()) {
-    console.endLine();
-    line(logFailure);
-  }
-  console.endLine();
-  console.printText("   Press any key to end");
-  state.platform.keyboard.discardTypeAhead();
-  state.platform.keyboard.waitForKey();
+  endTrainerResult(state, logFailure);
 }
 
 }  // namespace tonwick

@@ -8,6 +8,7 @@
 #include "keying/key_oscillator.h"
 #include "keying/keying_summary.h"
 #include "sender/player.h"
+#include "training/trainer_result_end.h"
 
 namespace tonwick {
 namespace {
@@ -44,13 +45,15 @@ void acknowledge(ProgramState& state) {
 
 }  // namespace
 
-std::vector<EchoWord> runEchoTest(ProgramState& state, EchoWords& words, DecodedKeying& decoding) {
+std::vector<EchoWord> runEchoTest(ProgramState& state, EchoWords& words, DecodedKeying& decoding, BandOnAir& onAir) {
   Console& console = state.platform.console;
   std::vector<EchoWord> judged;
   for (std::optional<std::string> next = words.next(); next; next = words.next()) {
     EchoWord word{*next, {}};
     while (static_cast<int>(word.keyed.size()) < ECHO_TRIES) {
+      onAir.resume();
       sendWord(state, word.sent);
+      onAir.pause();
       // What was keyed while the word sounded is not its echo.
       decoding.takeWord();
       if (runKeying(state, &decoding, true) == KeyingEnd::Escape) {
@@ -93,14 +96,7 @@ void showEchoResult(ProgramState& state, const EchoTally& tally, const KeyingTim
   }
   console.endLine();
   printKeyingTiming(console, timing);
-  if (!logFailure.empty()) {
-    console.endLine();
-    line(logFailure);
-  }
-  console.endLine();
-  console.printText("   Press any key to end");
-  state.platform.keyboard.discardTypeAhead();
-  state.platform.keyboard.waitForKey();
+  endTrainerResult(state, logFailure);
 }
 
 }  // namespace tonwick

@@ -6,6 +6,7 @@
 
 #include "keying/decoded_keying.h"
 #include "records/program_state.h"
+#include "training/band_on_air.h"
 #include "training/echo_judging.h"
 #include "training/echo_words.h"
 
@@ -17,7 +18,7 @@ namespace tonwick {
 // follows; a wrong one shows what was sent and keyed and is sent again, up to ECHO_TRIES
 // times. Ends on Esc, or when a file's words are used up. The copy window shows what the
 // decoder reads, as hand-key decoding does.
-std::vector<EchoWord> runEchoTest(ProgramState& state, EchoWords& words, DecodedKeying& decoding);
+std::vector<EchoWord> runEchoTest(ProgramState& state, EchoWords& words, DecodedKeying& decoding, BandOnAir& onAir);
 
 // The result on the whole screen, with the learner's timing; waits for a key.
 void showEchoResult(ProgramState& state, const EchoTally& tally, const KeyingTiming& timing,

@@ -157,5 +157,23 @@ TEST(CallsTrainer, EachCallIsSentAtItsSpeedWithoutFarnsworthSpacing) {
   EXPECT_NEAR(shortestMs(firstMarks, tones.size()), 1200.0 / 21, 1.8);
 }
 
+TEST(CallsTrainer, OnTheAirTheBandGoesOnUnderTheAnswerAndIsQuietAfterTheTest) {
+  const std::vector<std::string> calls = callsOfTheSession();
+  CallsSession session;
+  session.state.band.snrDb = 10;
+  session.keys.type(calls[0], ANSWER_GAP);
+  session.keys.type("\r");
+  session.keys.type("\x1b", ANSWER_GAP);
+  session.keys.type(" ", 2 * SECOND);
+  ASSERT_EQ(session.run().exitStatus, 0);
+  // From the first call's start to the Esc the timeline holds tones back to back, silences
+  // included, so the noise rendered with them never stops; none follow the test.
+  const std::vector<ScheduledTone>& tones = session.audio.tones();
+  ASSERT_GT(tones.size(), 10u);
+  for (std::size_t i = 1; i < tones.size(); ++i) EXPECT_EQ(tones[i].startTick, tones[i - 1].endTick()) << i;
+  const Nanos lastEnd = startOfFastTick(tones.back().endTick());
+  EXPECT_LT(lastEnd, session.clock.now() - 1 * SECOND) << "the band fell quiet with the test's end";
+}
+
 }  // namespace
 }  // namespace tonwick

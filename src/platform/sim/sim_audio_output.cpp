@@ -51,14 +51,22 @@ std::vector<ScheduledTone> SimAudioOutput::audibleTones() const {
   return audible;
 }
 
+void SimAudioOutput::setBandConditions(const BandConditions* conditions) {
+  conditions_.emplace_back(tones_.size(), conditions);
+}
+
 std::vector<float> SimAudioOutput::renderSamples(int sampleRateHz, int volumePercent) const {
   std::vector<float> samples;
   MemorySink sink(samples);
   ToneTape tape(sampleRateHz, volumePercent, sink);
   // Fed in order as a live output would be, rendering each stretch once the next tone
   // is known, so the tape never holds more than a few tones.
-  for (const ScheduledTone& tone : tones_) {
+  auto nextConditions = conditions_.begin();
+  for (std::size_t i = 0; i < tones_.size(); ++i) {
+    const ScheduledTone& tone = tones_[i];
     tape.renderUpTo(tape.finalBefore(tone.startTick - 1));
+    for (; nextConditions != conditions_.end() && nextConditions->first <= i; ++nextConditions)
+      tape.setBandConditions(nextConditions->second);
     tape.play(tone);
   }
   FastTicks endTick = fastTickAt(clock_.now());

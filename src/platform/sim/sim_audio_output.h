@@ -21,6 +21,8 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override { latencyModes_.push_back(mode); }
+  // The conditions are recorded with the tones they apply to, and rendered with them.
+  void setBandConditions(const BandConditions* conditions) override;
 
   std::optional<Nanos> nextEventAfter(Nanos now) const override;
 
@@ -38,6 +40,8 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
   SimClock& clock_;
   std::vector<ScheduledTone> tones_;
   std::vector<LatencyMode> latencyModes_;
+  // From which tone on each conditions apply (the index of the first tone played after).
+  std::vector<std::pair<std::size_t, const BandConditions*>> conditions_;
 };
 
 }  // namespace tonwick

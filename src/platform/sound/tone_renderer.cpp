@@ -62,6 +62,7 @@ bool ToneRenderer::play(const ScheduledTone& tone) {
   span.startSample = sampleOf(tone.startTick);
   span.endSample = sampleOf(tone.endTick());
   span.markStartSample = span.startSample;
+  if (span.audible) lastToneHz_.store(span.frequencyHz);
   if (span.endSample <= span.startSample) return true;  // shorter than one sample
   if (count_ > 0 && continues(spans_[count_ - 1], span))
     span.markStartSample = spans_[count_ - 1].markStartSample;
@@ -127,6 +128,9 @@ void ToneRenderer::render(std::int64_t firstSample, std::span<float> out) const 
           amplitude_ * envelope(offset, markLength) * static_cast<float>(sine);
     }
   }
+  const BandConditions* conditions = conditions_.load();
+  const int toneHz = lastToneHz_.load();
+  if (conditions != nullptr) conditions->apply(firstSample, sampleRateHz_, amplitude_, toneHz, out);
 }
 
 }  // namespace tonwick

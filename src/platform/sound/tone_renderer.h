@@ -2,12 +2,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 #include "platform/devices.h"
+#include "platform/sound/band_conditions.h"
 #include "platform/time/fast_tick.h"
 
 namespace tonwick {
@@ -53,6 +55,11 @@ class ToneRenderer {
   // Fills out with the samples from firstSample on.
   void render(std::int64_t firstSample, std::span<float> out) const;
 
+  // From now on what is rendered passes through the band's conditions, or none: the
+  // noise centres on the tone last played, so it follows the tone keys. The conditions
+  // must outlive their use here; the pointer may change while another thread renders.
+  void setBandConditions(const BandConditions* conditions) { conditions_.store(conditions); }
+
  private:
   struct Span {
     int frequencyHz = 0;
@@ -72,6 +79,8 @@ class ToneRenderer {
   std::int64_t edgeSamples_;
   std::array<Span, CAPACITY> spans_{};
   std::size_t count_ = 0;
+  std::atomic<const BandConditions*> conditions_{nullptr};
+  std::atomic<int> lastToneHz_{0};
 };
 
 }  // namespace tonwick

@@ -22,6 +22,8 @@ class ToneService {
   // everything at once, below 1/44 unit does nothing, otherwise waits as the queueing
   // rule says (capturing keys only) and queues the tone.
   void requestTone(int frequencyHz, float durationUnits);
+  // What the band does to the sound from the next tone on; none for a clean signal.
+  void setBandConditions(const BandConditions* conditions) { audio_.setBandConditions(conditions); }
   // Silences the tone and drops every waiting one (the end of the program).
   void silence();
   // Waits until nothing sounds (the bell character).

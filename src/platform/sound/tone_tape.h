@@ -33,6 +33,7 @@ class ToneTape {
   // Raises the fatal "Internal error" should the renderer refuse the tone.
   void play(const ScheduledTone& tone);
   void cutFrom(FastTicks tick);
+  void setBandConditions(const BandConditions* conditions) { renderer_.setBandConditions(conditions); }
 
   // The first sample that may still change while the tone heard is in nowTick.
   std::int64_t finalBefore(FastTicks nowTick) const;

@@ -60,6 +60,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override;
+  void setBandConditions(const BandConditions* conditions) override { renderer_.setBandConditions(conditions); }
   std::string stoppedReason() override;
   std::string stallReport() override;
   std::string description() const override { return description_; }

@@ -30,6 +30,10 @@ class RecordingAudioOutput final : public AudioOutput {
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override { played_->setLatencyMode(mode); }
+  void setBandConditions(const BandConditions* conditions) override {
+    played_->setBandConditions(conditions);
+    tape_.setBandConditions(conditions);
+  }
 
   // Empty while the recording goes well; once a write has failed, why.
   const std::string& failure() const { return file_.failure(); }
