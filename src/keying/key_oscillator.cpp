@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/key_oscillator.h"
 
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -53,7 +52,7 @@ class KeyTone {
 
 }  // namespace
 
-int keyToneHz(const TrainerSettings& settings) { return static_cast<int>(std::lrint(settings.toneHz)); }
+int keyToneHz(const TrainerSettings& settings) { return toneRequestHz(settings.toneHz); }
 
 int normaliseKeyPort(float& keyPort) {
   if (keyPort < 1 || keyPort > 2) keyPort = 1;

@@ -3,9 +3,10 @@
 
 #include <string>
 
+#include "platform/screen/number_form.h"
 #include "practice/elapsed_time.h"
-#include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
+#include "records/screen_areas.h"
 #include "sender/compute_timing_plan.h"
 
 namespace tonwick {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/time/fast_tick.h"
+#include "records/screen_areas.h"
 #include "support/sim_rig.h"
 
 namespace tonwick::testing {
@@ -37,6 +38,18 @@ Nanos enterHandKey(SimRig& rig, const std::string& fileAnswer = "") {
 void leaveAt(SimRig& rig, Nanos time) {
   rig.keys.typeAt(time, ESC);
   rig.answer("7");
+}
+
+// One sign on a straight key at 12 wpm (100 ms units) from `time`, its character gap
+// after it; an empty code lengthens that gap to a word gap. Answers the time after it.
+Nanos keyStraight(SimRig& rig, std::string_view code, Nanos time) {
+  for (const char element : code) {
+    rig.keyLine.keyDownAt(time);
+    time += element == '.' ? 100 * MS : 300 * MS;
+    rig.keyLine.keyUpAt(time);
+    time += 100 * MS;
+  }
+  return time + 200 * MS;
 }
 
 class HandKey : public ::testing::Test {
@@ -510,7 +523,10 @@ TEST_F(HandKey, PaddlesKeyCqAtTheSendersElementLengthsAndTheDecoderReadsIt) {
     const std::vector<ScheduledTone> marks = rig.audio.audibleTones();
     EXPECT_EQ(elementsOf(marks), "-.-. --.-") << name;
     EXPECT_EQ(marks.front().startTick, tickAfter(1 * SECOND)) << name << ": the first dah starts at once";
-    EXPECT_EQ(rig.rowsText(16, 25), std::string(c.decode ? "CQ" : "") + std::string(9, '\n')) << name;
+    EXPECT_EQ(
+        rig.rowsText(COPY_WINDOW_TOP_ROW, COPY_WINDOW_BOTTOM_ROW),
+        std::string(c.decode ? "CQ" : "") + std::string(COPY_WINDOW_BOTTOM_ROW - COPY_WINDOW_TOP_ROW, '\n'))
+        << name;
     EXPECT_EQ(rig.rows()[5], "CQ") << name << ": the listing stays";
   }
 }
@@ -568,20 +584,31 @@ TEST_F(HandKey, DecodedStraightKeyAtItsOwnSpeed) {
   rig.state.handKey.decode = true;
   enterHandKey(rig);
   Nanos time = 1 * SECOND;
-  for (const std::string code : {"-.-.", "--.-", "", "-.-"}) {
-    for (const char element : code) {
-      rig.keyLine.keyDownAt(time);
-      time += element == '.' ? 100 * MS : 300 * MS;
-      rig.keyLine.keyUpAt(time);
-      time += 100 * MS;
-    }
-    time += 200 * MS;
-  }
+  for (const std::string code : {"-.-.", "--.-", "", "-.-"}) time = keyStraight(rig, code, time);
   leaveAt(rig, time + 1 * SECOND);
   rig.clock.stopAt(time + 900 * MS);
   EXPECT_TRUE(rig.run().stopped);
-  EXPECT_EQ(rig.rows()[15], "CQ K");
+  EXPECT_EQ(rig.rows()[COPY_WINDOW_TOP_ROW - 1], "CQ K");
   EXPECT_EQ(tones().size(), 11u) << "every mark sounds as without decoding";
+}
+
+// Decoded text fills a copy line as typed copy does: 77 signs, then the next line.
+TEST_F(HandKey, DecodedTextWrapsAsTypedCopy) {
+  rig.state.handKey.decode = true;
+  enterHandKey(rig);
+  const std::string word = "PARIS";
+  const char* const codes[] = {".--.", ".-", ".-.", "..", "..."};
+  Nanos time = 1 * SECOND;
+  const std::size_t signs = COPY_LINE_KEYS + 3;
+  for (std::size_t sign = 0; sign < signs; ++sign) time = keyStraight(rig, codes[sign % word.size()], time);
+  leaveAt(rig, time + 1 * SECOND);
+  rig.clock.stopAt(time + 900 * MS);
+  EXPECT_TRUE(rig.run().stopped);
+  std::string sent;
+  while (sent.size() < signs) sent += word;
+  sent.resize(signs);
+  EXPECT_EQ(rig.rows()[COPY_WINDOW_TOP_ROW - 1], sent.substr(0, COPY_LINE_KEYS));
+  EXPECT_EQ(rig.rows()[COPY_WINDOW_TOP_ROW], sent.substr(COPY_LINE_KEYS));
 }
 
 TEST_F(HandKey, KeyerSpeedFollowsTheCharacterSpeedLive) {

@@ -212,6 +212,21 @@ decode_sound_file() {
   rm -f "$raw"
 }
 
+# expect_heard_at_20wpm FILE TEXT MAX-DISTURBED-PERCENT: the sink's recording decodes to
+# the text, and its marks and gaps have the lengths of 20 wpm (those of sound_record.sh).
+# The server hands the stream on in periods of a few milliseconds and resamples it, so the
+# periods are held to a quarter of a millisecond; a mark whose period is off (a gap
+# stretched by a late wake-up, the next shortened as it catches up) counts as disturbed.
+expect_heard_at_20wpm() {
+  local decoded
+  decoded=$(decode_raw "$1")
+  echo "decoded from the sink: $decoded"
+  [[ "$decoded" == "$2" ]] || fail "the sink's recording decodes as '$decoded', not '$2'"
+  "$TONE_LENGTHS" "$1" --raw $RECORD_RATE_HZ --marks 58.4,180.2 --gaps 58.4,178.5,420.5,662.5 \
+    --tolerance-ms 2.5 --period-tolerance-ms 0.25 --max-disturbed-percent "$3" ||
+    fail "marks or gaps from the sink have the wrong lengths"
+}
+
 # The text as the decoder should read it: upper case, words separated by one blank.
 normalised_words() { tr -s ' \r\n' ' ' | sed 's/^ //; s/ $//'; }
 
