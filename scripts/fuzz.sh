@@ -11,7 +11,8 @@ build=${TONWICK_FUZZ_BUILD_DIR:-$top/build-fuzz}
 seconds=${TONWICK_FUZZ_SECONDS:-60}
 all_targets=(answer_items_fuzz number_items_fuzz text_file_fuzz number_form_fuzz screen_model_fuzz
   command_line_fuzz element_weights_fuzz practice_file_fuzz send_text_listing_fuzz long_input_fuzz
-  progress_log_fuzz text_encoding_fuzz config_file_fuzz terminal_keys_fuzz recording_format_fuzz)
+  progress_log_fuzz text_encoding_fuzz config_file_fuzz terminal_keys_fuzz recording_format_fuzz
+  call_answers_fuzz)
 targets=("${@:-${all_targets[@]}}")
 
 # Inputs of up to 8 MB for the long-input target, tried at full length from the start; the

@@ -93,6 +93,13 @@ int showProgress(const std::string& path) {
   return finishOutput();
 }
 
+// What the devices have to say after the end besides the sound: a key port that stopped
+// answering. The log's failure is told last, as it changes the exit status.
+struct AfterTheEnd {
+  std::vector<std::string> notices;
+  std::string logFailure;
+};
+
 // Where hand-key practice reads the key, as --key-input names it.
 std::unique_ptr<tonwick::KeyLines> openKeyLines(const tonwick::CommandLine& options,
                                                 tonwick::HostClock& clock, tonwick::Terminal& terminal) {
@@ -105,7 +112,7 @@ std::unique_ptr<tonwick::KeyLines> openKeyLines(const tonwick::CommandLine& opti
 }
 
 int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock, tonwick::HostAudio& audio,
-                 std::string& logFailure) {
+                 AfterTheEnd& afterTheEnd) {
   using namespace tonwick;
   HostFileSystem files(clock, installedDataFolder());
   HostFileAppender appender;
@@ -121,11 +128,12 @@ int runOnDevices(const tonwick::CommandLine& options, tonwick::HostClock& clock,
   state.band = options.band;
   state.scoring = RunScoringOptions{options.showScore, options.logPath, options.focus, options.hideSent};
   const int status = runProgram(state);
-  logFailure = state.logFailure;
+  afterTheEnd.notices = platform.keyLine.stopNotices();
+  afterTheEnd.logFailure = state.logFailure;
   return status;
 }
 
-int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
+int runOnHost(const tonwick::CommandLine& options, AfterTheEnd& afterTheEnd) {
   using namespace tonwick;
   HostClock clock(STDIN_FILENO);
   // Whatever a library still writes to standard error is kept off the terminal while the
@@ -144,12 +152,13 @@ int runOnHost(const tonwick::CommandLine& options, std::string& logFailure) {
   };
   int status = 0;
   try {
-    status = runOnDevices(options, clock, audio, logFailure);
+    status = runOnDevices(options, clock, audio, afterTheEnd);
   } catch (...) {
     tellAfterTheEnd();
     throw;
   }
   tellAfterTheEnd();
+  for (const std::string& notice : afterTheEnd.notices) writeLine(terminal, "tonwick: " + notice);
   if (audio.recordingFailed() && status == 0) status = EXIT_RECORDING_FAILED;
   return status;
 }
@@ -185,10 +194,10 @@ int main(int argc, char** argv) {
   if (!options.progressPath.empty()) return showProgress(options.progressPath);
   try {
     // Told once the terminal is back to the shell.
-    std::string logFailure;
-    const int status = runOnHost(options, logFailure);
-    if (logFailure.empty()) return status;
-    print(stderr, "tonwick: " + logFailure + "\n");
+    AfterTheEnd afterTheEnd;
+    const int status = runOnHost(options, afterTheEnd);
+    if (afterTheEnd.logFailure.empty()) return status;
+    print(stderr, "tonwick: " + afterTheEnd.logFailure + "\n");
     return status == 0 ? EXIT_LOG_NOT_WRITTEN : status;
   } catch (const TerminationRequested& request) {
     return 128 + request.signalNumber();

@@ -2,11 +2,12 @@
 #include "keying/decoded_keying.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "platform/sound/tone_queue.h"
-#include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
+#include "records/screen_areas.h"
 
 namespace tonwick {
 
@@ -17,7 +18,7 @@ Nanos soundedLength(float durationUnits) {
 DecodedKeying::DecodedKeying(ProgramState& state, bool followsSender)
     : state_(state),
       decoder_(state.symbols, soundedLength(state.plan.ditUnit), followsSender),
-      position_{COPY_WINDOW_TOP_ROW, 1} {}
+      position_{COPY_WINDOW_TOP_ROW, COPY_WINDOW_FIRST_COLUMN} {}
 
 std::optional<Nanos> DecodedKeying::timeToNextText(Nanos now) const {
   const std::optional<Nanos> next = decoder_.nextTextAt();
@@ -40,7 +41,12 @@ void DecodedKeying::show(Nanos now) {
   SendWindowExcursion excursion(state_.platform);
   console.setTextWindow(COPY_WINDOW_TOP_ROW, COPY_WINDOW_BOTTOM_ROW);
   console.restorePrintingPosition(position_);
-  console.printText(text);
+  // Each decoded sign is one character and counts as one key, as typed copy does.
+  for (const char c : text) {
+    console.printText(std::string_view(&c, 1));
+    ++lineCount_;
+    if (copyLineEnds(lineCount_)) console.endLine();
+  }
   position_ = console.printingPosition();
   excursion.returnToSendWindow();
 }

@@ -45,6 +45,7 @@ class DecodedKeying {
   PrintingPosition position_;
   KeyingTimingRecorder timing_;
   int lettersShown_ = 0;
+  int lineCount_ = 1;  // the copy line's count, as copyCount is for typed copy
   std::string word_;
   bool wordEnded_ = false;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/key_oscillator.h"
 
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -53,7 +52,7 @@ class KeyTone {
 
 }  // namespace
 
-int keyToneHz(const TrainerSettings& settings) { return static_cast<int>(std::lrint(settings.toneHz)); }
+int keyToneHz(const TrainerSettings& settings) { return toneRequestHz(settings.toneHz); }
 
 int normaliseKeyPort(float& keyPort) {
   if (keyPort < 1 || keyPort > 2) keyPort = 1;
@@ -65,6 +64,11 @@ KeyLineService::Keying openKeyLine(ProgramState& state) {
   const std::string notice = keyLine.selectPort(normaliseKeyPort(state.weights.keyPort));
   if (!notice.empty()) state.platform.console.printText(notice, true);
   return KeyLineService::Keying(keyLine);
+}
+
+void tellIfKeyPortStopped(ProgramState& state) {
+  const std::string notice = state.platform.keyLine.takeStopNotice();
+  if (!notice.empty()) state.platform.console.printText(notice, true);
 }
 
 KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace) {
@@ -81,6 +85,7 @@ KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWord
     // The decoding wakes the loop when a letter or a word space is due.
     const KeyLineStatus status =
         decoding ? keyLine.readStatus(decoding->timeToNextText(tone.heardNow())) : keyLine.readStatus();
+    tellIfKeyPortStopped(state);
     if (status.ctsChanged && decoding) {
       // Marks are timed on the tone timeline, as they are heard.
       const Nanos heard = tone.heardNow();

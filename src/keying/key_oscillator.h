@@ -30,4 +30,8 @@ void keyOscillatorLoop(ProgramState& state);
 [[nodiscard]] KeyLineService::Keying openKeyLine(ProgramState& state);
 KeyingEnd runKeying(ProgramState& state, DecodedKeying* decoding, bool endAtWordSpace);
 
+// A key port that has stopped answering (an adapter unplugged) is told in the send
+// window, once; the loop goes on until Esc, and the next openKeyLine opens it again.
+void tellIfKeyPortStopped(ProgramState& state);
+
 }  // namespace tonwick

@@ -54,6 +54,7 @@ KeyingEnd paddleKeyingLoop(ProgramState& state, DecodedKeying* decoding, bool en
   for (;;) {
     const Paddles paddles =
         paddlesOf(state.platform.keyLine.readStatus(longestWait(tone, decoding)), state.handKey.paddleSwap);
+    tellIfKeyPortStopped(state);
     const FastTicks nowTick = fastTickAt(tone.heardNow());
     if (const auto element = keyer.poll(nowTick, paddles, tone.silentFromTick())) {
       soundElement(state, *element, decoding);

@@ -93,6 +93,9 @@ class AudioOutput {
   // Switches between the deep practice-run buffer and the smallest one that plays without
   // dropouts; an output with one fixed buffer ignores it.
   virtual void setLatencyMode(LatencyMode) {}
+  // A practice run begins: an output whose device has stopped may try it again here,
+  // between runs, where a pause for the attempt is not heard.
+  virtual void startOfRun() {}
   // Renders what it plays from now on through the band's conditions, or clean with none.
   // The conditions outlive the output's use of them.
   virtual void setBandConditions(const BandConditions*) {}

@@ -79,6 +79,9 @@ class KeyLineDevice {
   // A line the user should see about this port (a USB adapter that reports late), or the
   // empty text.
   virtual std::string advice() const { return {}; }
+  // Empty while the port answers; once its requests have failed (a USB adapter unplugged),
+  // why, naming the device. Its reads then report every line off.
+  virtual std::string stoppedReason() const { return {}; }
 };
 
 // Why a port could not be opened, in words for the user.

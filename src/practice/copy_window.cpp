@@ -6,8 +6,8 @@
 
 #include "platform/keys/key_press.h"
 #include "practice/copy_notes.h"
-#include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
+#include "records/screen_areas.h"
 
 namespace tonwick {
 namespace {
@@ -36,10 +36,7 @@ bool handleCopyKey(ProgramState& state, const std::string& key) {
     ++practice.copyCount;
   }
   if (key == ENTER_KEY) practice.copyCount = 1;
-  if (practice.copyCount > COPY_LINE_KEYS) {
-    practice.copyCount = 1;
-    console.endLine();
-  }
+  if (copyLineEnds(practice.copyCount)) console.endLine();
   return true;
 }
 
@@ -68,8 +65,9 @@ bool copyWindowStep(ProgramState& state) {
   // left of a backspace among them; the next step types over it.
   practice.copyColumn = console.cursorColumn();
   if (practice.lastKeyWasBackspace == 1) {
-    if (practice.copyColumn > 1 && state.scoring.active()) noteCopyErased(state.copyRecord);
-    practice.copyColumn = std::max(practice.copyColumn - 1, 1);
+    if (practice.copyColumn > COPY_WINDOW_FIRST_COLUMN && state.scoring.active())
+      noteCopyErased(state.copyRecord);
+    practice.copyColumn = std::max(practice.copyColumn - 1, COPY_WINDOW_FIRST_COLUMN);
   }
   practice.copyRow = console.cursorRow();
   console.moveCursor(practice.copyRow, practice.copyColumn);

@@ -5,9 +5,6 @@
 
 namespace tonwick {
 
-// A copy line holds at most this many keys before the copy continues on the next line.
-inline constexpr int COPY_LINE_KEYS = 77;
-
 // Shows in the copy window every key typed since the last step, in one go and without
 // waiting, then returns to the send window exactly where it was. Answers whether Esc was
 // among the keys; keys after it stay unread.

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
+#include "records/screen_areas.h"
 
 namespace tonwick {
 namespace {

@@ -3,9 +3,10 @@
 
 #include <string>
 
+#include "platform/screen/number_form.h"
 #include "practice/elapsed_time.h"
-#include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
+#include "records/screen_areas.h"
 #include "sender/compute_timing_plan.h"
 
 namespace tonwick {
@@ -36,6 +37,8 @@ void printSetting(Console& console, int column, const char* label, float value) 
 
 void setUpPracticeScreen(ProgramState& state) {
   Console& console = state.platform.console;
+  // A sound server that has come back, or a device plugged in again, plays this run.
+  state.platform.tone.startOfRun();
   console.clearWindow();
   // Row 1 stays blank until the header is drawn.
   console.printText("", true);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "practice/send_window_excursion.h"
 
-#include "practice/screen_areas.h"
+#include "records/screen_areas.h"
 
 namespace tonwick {
 

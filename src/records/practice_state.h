@@ -7,6 +7,7 @@
 #include "platform/numbers/seeded_draws.h"
 
 #include "records/practice_modes.h"
+#include "records/screen_areas.h"
 
 namespace tonwick {
 
@@ -29,8 +30,8 @@ struct PracticeState {
   float startTime = 0;
   int currentIndex = 0;
   std::string currentChar;
-  int copyRow = 16;
-  int copyColumn = 1;
+  int copyRow = COPY_WINDOW_TOP_ROW;
+  int copyColumn = COPY_WINDOW_FIRST_COLUMN;
   int copyCount = 1;
   int lastKeyWasBackspace = 0;
   // A focused run: one weight for each character the pickers draw from, and the draws;

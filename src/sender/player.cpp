@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sender/player.h"
 
-#include <cmath>
 #include <string>
 
+#include "platform/sound/tone_queue.h"
 #include "sender/element_durations.h"
 #include "sender/human_fist.h"
 
@@ -18,10 +18,8 @@ enum class Sound { Mark, Silence };
 // varies the duration.
 void request(ProgramState& state, Sound sound, float ElementDurations::*duration, FistElement element) {
   state.platform.keyboard.stepBoundary();
-  // The tone setting is always whole (750 in steps of 10); the tone service takes the
-  // nearest integer, halves to even.
-  const int frequencyHz =
-      sound == Sound::Mark ? static_cast<int>(std::nearbyint(state.settings.toneHz)) : SILENT_HZ;
+  // The tone setting is always whole (750 in steps of 10); the request takes it whole.
+  const int frequencyHz = sound == Sound::Mark ? toneRequestHz(state.settings.toneHz) : SILENT_HZ;
   float units = elementDurations(state.plan, state.weights).*duration;
   if (state.fist) units *= humanFistShare(element, *state.fist);
   state.platform.tone.requestTone(frequencyHz, units);

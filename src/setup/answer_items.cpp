@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/numbers/number_text.h"
+#include "platform/numbers/decimal_reading.h"
 
 namespace tonwick {
 namespace {

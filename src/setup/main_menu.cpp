@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "records/screen_areas.h"
 #include "setup/prompts.h"
 
 namespace tonwick {
@@ -29,8 +30,8 @@ void restartAtMenu(ProgramState& state) {
   platform.console.resetTextWindow();
   platform.console.clearWindow();
   PracticeState& practice = state.practice;
-  practice.copyRow = 16;
-  practice.copyColumn = 1;
+  practice.copyRow = COPY_WINDOW_TOP_ROW;
+  practice.copyColumn = COPY_WINDOW_FIRST_COLUMN;
   practice.copyCount = 1;
   practice.groupChars = 0;
   practice.groupsOnLine = 0;

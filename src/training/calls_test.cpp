@@ -8,8 +8,8 @@
 #include "alphabet/text_lookup.h"
 #include "platform/keys/key_press.h"
 #include "practice/practice_screen.h"
-#include "practice/screen_areas.h"
 #include "practice/send_window_excursion.h"
+#include "records/screen_areas.h"
 #include "sender/compute_timing_plan.h"
 #include "sender/player.h"
 #include "training/trainer_result_end.h"
@@ -35,7 +35,8 @@ void printAt(Console& console, int row, const std::string& text) {
 }
 
 // The help and the running score, on the first rows of the copy window.
-void showStanding(ProgramState& state, int callNumber, int callCount, const std::vector<CallAnswer>& answers) {
+void showStanding(ProgramState& state, int callNumber, int callCount,
+                  const std::vector<CallAnswer>& answers) {
   const CallsResult so = summariseCalls(answers);
   char line[96];
   std::snprintf(line, sizeof line, "Call %d of %d     right %d of %d     points %d", callNumber, callCount,
@@ -171,7 +172,8 @@ std::vector<CallAnswer> runCallsTest(ProgramState& state, const CallsSetUp& setU
   return answers;
 }
 
-void showCallsResult(ProgramState& state, const CallsResult& result, int callCount, const std::string& logFailure) {
+void showCallsResult(ProgramState& state, const CallsResult& result, int callCount,
+                     const std::string& logFailure) {
   Console& console = state.platform.console;
   console.resetTextWindow();
   console.clearWindow();
@@ -201,7 +203,8 @@ void showCallsResult(ProgramState& state, const CallsResult& result, int callCou
                     miss.typed.empty() ? "nothing" : miss.typed.c_str(), static_cast<double>(miss.wpm));
       line(text);
     }
-    if (result.missed.size() > SHOWN_MISSES) line("  and " + std::to_string(result.missed.size() - SHOWN_MISSES) + " more");
+    if (result.missed.size() > SHOWN_MISSES)
+      line("  and " + std::to_string(result.missed.size() - SHOWN_MISSES) + " more");
   }
   endTrainerResult(state, logFailure);
 }

@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "platform/errors/fatal_error.h"
-#include "platform/numbers/number_text.h"
-#include "platform/screen/screen_model.h"
+#include "platform/numbers/decimal_reading.h"
+#include "platform/screen/number_form.h"
+#include "platform/screen/template_form.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // into the line editor: every press is a key text of the PC's two forms, a function key
 // number goes only with that key's scan codes, and the line keeps its length and its
 // cursor within it. The same bytes are also decoded as a terminal passes them on that
-// curses knows no sequence of.
+// curses knows no sequence of, and read for the kitty keyboard protocol's key events.
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -81,6 +81,18 @@ void checkPresses(const std::vector<tonwick::KeyPress>& presses) {
   }
 }
 
+// The kitty keyboard protocol's key events and the terminal's answers, read with the
+// events pushed and without: the presses are keys as above, and the answers hold what
+// the protocol allows.
+void checkTerminalInput(const std::vector<tonwick::CursesInput>& input) {
+  for (const bool keyEvents : {false, true}) {
+    const tonwick::TerminalInput read = tonwick::readTerminalInput(input, keyEvents);
+    checkPresses(read.presses);
+    if (read.keyboardFlags && *read.keyboardFlags < 0) std::abort();
+    if (!keyEvents && !read.ctrlEvents.empty()) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -119,12 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (read(readEnd, rest, sizeof rest) > 0) {
   }
   checkPresses(tonwick::keyPressesOfInput(input));
+  checkTerminalInput(input);
 
   // The same bytes as a terminal whose description curses knows nothing of would pass them.
   std::vector<tonwick::CursesInput> raw;
   for (std::size_t i = 1; i < size; ++i) raw.push_back(tonwick::CursesInput::text(data[i]));
   checkPresses(tonwick::keyPressesOfInput(raw));
-  // And as read while the kitty keyboard protocol's flags are pushed (hand-key practice).
-  checkPresses(tonwick::readTerminalInput(raw, true).presses);
+  checkTerminalInput(raw);
   return 0;
 }

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "records/screen_areas.h"
 #include "support/practice_rig.h"
 
 namespace tonwick {
 namespace {
 
 using testing::PracticeRig;
+
+// The copy window's first two rows, as indexes of rows().
+constexpr std::size_t FIRST_LINE = COPY_WINDOW_TOP_ROW - 1;
+constexpr std::size_t SECOND_LINE = COPY_WINDOW_TOP_ROW;
 
 class CopyWindow : public ::testing::Test {
  protected:
@@ -30,26 +35,26 @@ TEST_F(CopyWindow, KeysOfEachStepAndWhereTypingGoesOn) {
   struct Case {
     const char* name;
     std::vector<std::string> steps;
-    std::string row16, row17;
-    int copyRow, copyColumn, copyCount;
+    std::string firstLine, secondLine;
+    int copyLine, copyColumn, copyCount;  // copyLine 0: the copy window's top row
   };
   const Case cases[] = {
-      {"first key at row 16, column 1", {"a"}, "a", "", 16, 2, 2},
-      {"a b c backspace shows a b", {"abc\b"}, "ab", "", 16, 3, 3},
-      {"the next key lands where c was", {"abc\b", "d"}, "abd", "", 16, 4, 4},
-      {"a backspace in the next step erases", {"a", "\b"}, "", "", 16, 1, 1},
-      {"two backspaces erase one character", {"abc", "\b\b"}, "ab", "", 16, 3, 2},
-      {"a backspace followed by a key erases nothing", {"abc", "\bd"}, "abcd", "", 16, 5, 4},
-      {"a backspace at column 1 stays there", {"\b"}, "", "", 16, 1, 1},
-      {"80 keys fill 77 columns and 3", {std::string(80, 'k')}, std::string(77, 'k'), "kkk", 17, 4, 4},
+      {"first key at the top row, column 1", {"a"}, "a", "", 0, 2, 2},
+      {"a b c backspace shows a b", {"abc\b"}, "ab", "", 0, 3, 3},
+      {"the next key lands where c was", {"abc\b", "d"}, "abd", "", 0, 4, 4},
+      {"a backspace in the next step erases", {"a", "\b"}, "", "", 0, 1, 1},
+      {"two backspaces erase one character", {"abc", "\b\b"}, "ab", "", 0, 3, 2},
+      {"a backspace followed by a key erases nothing", {"abc", "\bd"}, "abcd", "", 0, 5, 4},
+      {"a backspace at column 1 stays there", {"\b"}, "", "", 0, 1, 1},
+      {"80 keys fill 77 columns and 3", {std::string(80, 'k')}, std::string(77, 'k'), "kkk", 1, 4, 4},
       {"the count goes by keys across steps",
        {std::string(70, 'x'), std::string(10, 'y')},
        std::string(70, 'x') + "yyyyyyy",
        "yyy",
-       17,
+       1,
        4,
        4},
-      {"Enter starts a new line and the count", {"0123456789\rxy"}, "0123456789", "xy", 17, 3, 3},
+      {"Enter starts a new line and the count", {"0123456789\rxy"}, "0123456789", "xy", 1, 3, 3},
   };
   for (const Case& c : cases) {
     PracticeRig fresh;
@@ -58,9 +63,9 @@ TEST_F(CopyWindow, KeysOfEachStepAndWhereTypingGoesOn) {
       fresh.keys.typeAt(fresh.clock.now(), keys);
       EXPECT_FALSE(copyWindowStep(fresh.state)) << c.name;
     }
-    EXPECT_EQ(fresh.rows()[15], c.row16) << c.name;
-    EXPECT_EQ(fresh.rows()[16], c.row17) << c.name;
-    EXPECT_EQ(fresh.state.practice.copyRow, c.copyRow) << c.name;
+    EXPECT_EQ(fresh.rows()[FIRST_LINE], c.firstLine) << c.name;
+    EXPECT_EQ(fresh.rows()[SECOND_LINE], c.secondLine) << c.name;
+    EXPECT_EQ(fresh.state.practice.copyRow, COPY_WINDOW_TOP_ROW + c.copyLine) << c.name;
     EXPECT_EQ(fresh.state.practice.copyColumn, c.copyColumn) << c.name;
     EXPECT_EQ(fresh.state.practice.copyCount, c.copyCount) << c.name;
   }
@@ -71,7 +76,7 @@ TEST_F(CopyWindow, EscShowsTheKeysBeforeItAndLeavesTheRestUnread) {
   EXPECT_TRUE(
       step("ab\x1b"
            "cd"));
-  EXPECT_EQ(rig.rows()[15], "ab");
+  EXPECT_EQ(rig.rows()[FIRST_LINE], "ab");
   EXPECT_EQ(rig.state.practice.copyColumn, 3);
   EXPECT_EQ(rig.platform.console.screen().windowTop(), 5);
   EXPECT_EQ(rig.platform.console.printingPosition(), (PrintingPosition{5, 5}));
@@ -93,7 +98,7 @@ TEST_F(CopyWindow, SendWindowPositionIsPutBackWithItsPendingWrap) {
   console.printText("T");
   EXPECT_EQ(rig.rows()[12], std::string(80, 'S'));
   EXPECT_EQ(rig.rows()[13], "T");
-  EXPECT_EQ(rig.rows()[15], "q");
+  EXPECT_EQ(rig.rows()[FIRST_LINE], "q");
 }
 
 TEST_F(CopyWindow, CursorStaysVisibleWithShape30To31) {
@@ -109,10 +114,23 @@ TEST_F(CopyWindow, CursorStaysVisibleWithShape30To31) {
 TEST_F(CopyWindow, ExtendedKeysArePrintedAsTheirKeyTexts) {
   rig.keys.pressAt(0, KeyPress::extended(scan::UP));
   copyWindowStep(rig.state);
-  EXPECT_EQ(rig.cell(16, 1).character, 0);
-  EXPECT_EQ(rig.cell(16, 2).character, 'H');
+  EXPECT_EQ(rig.cell(COPY_WINDOW_TOP_ROW, 1).character, 0);
+  EXPECT_EQ(rig.cell(COPY_WINDOW_TOP_ROW, 2).character, 'H');
   EXPECT_EQ(rig.state.practice.copyColumn, 3);
   EXPECT_EQ(rig.state.practice.copyCount, 2);
+}
+
+// The copy noted for scoring follows the screen's lines: a backspace after the line that
+// 77 keys filled takes back nothing on the screen and nothing of the copy (noted in
+// capitals, as the scoring compares them).
+TEST_F(CopyWindow, TheScoredCopyEndsAFullLineAsTheScreenDoes) {
+  rig.state.scoring.showResult = true;
+  step(std::string(COPY_LINE_KEYS, 'k'));
+  step("\b");
+  EXPECT_EQ(rig.rows()[FIRST_LINE], std::string(COPY_LINE_KEYS, 'k'));
+  EXPECT_EQ(rig.state.copyRecord.copy, std::string(COPY_LINE_KEYS, 'K'));
+  step("e\b");
+  EXPECT_EQ(rig.state.copyRecord.copy, std::string(COPY_LINE_KEYS, 'K'));
 }
 
 }  // namespace

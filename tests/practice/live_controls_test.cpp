@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/screen/number_form.h"
 #include "practice/practice_screen.h"
 #include "support/practice_rig.h"
 

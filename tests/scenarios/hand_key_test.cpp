@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/time/fast_tick.h"
+#include "records/screen_areas.h"
 #include "support/sim_rig.h"
 
 namespace tonwick::testing {
@@ -37,6 +38,18 @@ Nanos enterHandKey(SimRig& rig, const std::string& fileAnswer = "") {
 void leaveAt(SimRig& rig, Nanos time) {
   rig.keys.typeAt(time, ESC);
   rig.answer("7");
+}
+
+// One sign on a straight key at 12 wpm (100 ms units) from `time`, its character gap
+// after it; an empty code lengthens that gap to a word gap. Answers the time after it.
+Nanos keyStraight(SimRig& rig, std::string_view code, Nanos time) {
+  for (const char element : code) {
+    rig.keyLine.keyDownAt(time);
+    time += element == '.' ? 100 * MS : 300 * MS;
+    rig.keyLine.keyUpAt(time);
+    time += 100 * MS;
+  }
+  return time + 200 * MS;
 }
 
 class HandKey : public ::testing::Test {
@@ -415,6 +428,46 @@ TEST_F(HandKey, PortProblemsAreOneLineAndTheLoopStillRuns) {
   }
 }
 
+// The adapter pulled out with the key down, 1.5 s in: the tone ends there, one line in
+// the send window says so, the loop runs on until Esc, and the next choice 6 opens the
+// port again, whose key sounds.
+TEST_F(HandKey, APortThatStopsAnsweringIsToldAndOpenedAgainByTheNextChoice6) {
+  const auto arrange = [](SimRig& rig) {
+    rig.files.addFile("SEND1.TXT", "PSE K\r\n");
+    enterHandKey(rig);
+    rig.keyLine.keyDownAt(1 * SECOND);
+    rig.keyLine.unplugAt(1500 * MS, 1, "Input/output error");
+    rig.keyLine.keyUpAt(2 * SECOND);
+    rig.keys.typeAt(3 * SECOND, ESC);
+    rig.answer("6");
+    rig.enter();
+    rig.keyLine.keyDownAt(5 * SECOND);
+    rig.keyLine.keyUpAt(5300 * MS);
+    leaveAt(rig, 6 * SECOND);
+  };
+  {
+    SimRig rig;
+    arrange(rig);
+    rig.clock.stopAt(2500 * MS);
+    rig.run();
+    EXPECT_EQ(rig.rowsText(6, 8), "PSE K\nthe key port stopped answering: COM1: Input/output error\n");
+    EXPECT_EQ(rig.audio.audibleTones(),
+              (std::vector<ScheduledTone>{
+                  {750, tickAfter(1 * SECOND), tickAfter(1500 * MS) - tickAfter(1 * SECOND)}}));
+  }
+  SimRig rig;
+  arrange(rig);
+  const auto outcome = rig.run();
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(rig.keyLine.openedPorts(), (std::vector<int>{1, 1}));
+  const std::vector<ScheduledTone> heard = rig.audio.audibleTones();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1],
+            (ScheduledTone{750, tickAfter(5 * SECOND), tickAfter(5300 * MS) - tickAfter(5 * SECOND)}));
+  EXPECT_EQ(rig.platform.keyLine.stopNotices(),
+            std::vector<std::string>{"the key port stopped answering: COM1: Input/output error"});
+}
+
 // Paddles and the decoder. At 15 wpm with the standard weights a dit sounds 46 fast
 // ticks, a dah 141, the element gap 46 (1.416667 and 4.25 units through the tone
 // service's rule), so a dit takes 158 ms with its gap and a dah 321 ms.
@@ -470,7 +523,10 @@ TEST_F(HandKey, PaddlesKeyCqAtTheSendersElementLengthsAndTheDecoderReadsIt) {
     const std::vector<ScheduledTone> marks = rig.audio.audibleTones();
     EXPECT_EQ(elementsOf(marks), "-.-. --.-") << name;
     EXPECT_EQ(marks.front().startTick, tickAfter(1 * SECOND)) << name << ": the first dah starts at once";
-    EXPECT_EQ(rig.rowsText(16, 25), std::string(c.decode ? "CQ" : "") + std::string(9, '\n')) << name;
+    EXPECT_EQ(
+        rig.rowsText(COPY_WINDOW_TOP_ROW, COPY_WINDOW_BOTTOM_ROW),
+        std::string(c.decode ? "CQ" : "") + std::string(COPY_WINDOW_BOTTOM_ROW - COPY_WINDOW_TOP_ROW, '\n'))
+        << name;
     EXPECT_EQ(rig.rows()[5], "CQ") << name << ": the listing stays";
   }
 }
@@ -528,20 +584,31 @@ TEST_F(HandKey, DecodedStraightKeyAtItsOwnSpeed) {
   rig.state.handKey.decode = true;
   enterHandKey(rig);
   Nanos time = 1 * SECOND;
-  for (const std::string code : {"-.-.", "--.-", "", "-.-"}) {
-    for (const char element : code) {
-      rig.keyLine.keyDownAt(time);
-      time += element == '.' ? 100 * MS : 300 * MS;
-      rig.keyLine.keyUpAt(time);
-      time += 100 * MS;
-    }
-    time += 200 * MS;
-  }
+  for (const std::string code : {"-.-.", "--.-", "", "-.-"}) time = keyStraight(rig, code, time);
   leaveAt(rig, time + 1 * SECOND);
   rig.clock.stopAt(time + 900 * MS);
   EXPECT_TRUE(rig.run().stopped);
-  EXPECT_EQ(rig.rows()[15], "CQ K");
+  EXPECT_EQ(rig.rows()[COPY_WINDOW_TOP_ROW - 1], "CQ K");
   EXPECT_EQ(tones().size(), 11u) << "every mark sounds as without decoding";
+}
+
+// Decoded text fills a copy line as typed copy does: 77 signs, then the next line.
+TEST_F(HandKey, DecodedTextWrapsAsTypedCopy) {
+  rig.state.handKey.decode = true;
+  enterHandKey(rig);
+  const std::string word = "PARIS";
+  const char* const codes[] = {".--.", ".-", ".-.", "..", "..."};
+  Nanos time = 1 * SECOND;
+  const std::size_t signs = COPY_LINE_KEYS + 3;
+  for (std::size_t sign = 0; sign < signs; ++sign) time = keyStraight(rig, codes[sign % word.size()], time);
+  leaveAt(rig, time + 1 * SECOND);
+  rig.clock.stopAt(time + 900 * MS);
+  EXPECT_TRUE(rig.run().stopped);
+  std::string sent;
+  while (sent.size() < signs) sent += word;
+  sent.resize(signs);
+  EXPECT_EQ(rig.rows()[COPY_WINDOW_TOP_ROW - 1], sent.substr(0, COPY_LINE_KEYS));
+  EXPECT_EQ(rig.rows()[COPY_WINDOW_TOP_ROW], sent.substr(COPY_LINE_KEYS));
 }
 
 TEST_F(HandKey, KeyerSpeedFollowsTheCharacterSpeedLive) {

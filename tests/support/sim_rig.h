@@ -39,10 +39,10 @@ class SimRig {
   Platform platform;
   ProgramState state{platform};
 
-  // The weights file of the shipped sample: marks 1 and 3, spaces 1, 3 and 7, port 1.
   // Virtual time at which a scenario stops unless it sets its own stop time.
   static constexpr Nanos DEFAULT_STOP_TIME = 2 * 3600 * SECOND;
 
+  // The weights file of the shipped sample: marks 1 and 3, spaces 1, 3 and 7, port 1.
   static constexpr std::string_view STANDARD_WEIGHTS = "1,3\r\n1,3,7\r\n1\r\n";
 
   // Types the text and Enter, after everything scripted so far.

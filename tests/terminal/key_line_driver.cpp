@@ -6,6 +6,7 @@
 //   tonwick_key_driver FILE down | up
 //   tonwick_key_driver FILE contacts EDGE...
 //   tonwick_key_driver FILE dtr-pulse
+//   tonwick_key_driver FILE unplug | replug | opens
 //
 // Each PRESS is LEAD:BOUNCE in milliseconds: the driver shows the new CTS state at once and
 // counts the transition LEAD ms later (0: a UART, which does both together; 2 or 16: a USB
@@ -15,7 +16,9 @@
 // release. contacts plays a paddle: each EDGE is LINE+@MS or LINE-@MS (LINE cts or dsr),
 // the contact closing or opening MS ms after the start, shown and counted together as a
 // UART does. dtr-pulse prints how long DTR stood raised after the last open, in
-// microseconds, and fails when it is still up. With TONWICK_KEY_TIMES naming a file,
+// microseconds, and fails when it is still up. unplug pulls the adapter out (the port's
+// requests fail, a wait for a change ends) and replug puts it back; opens prints how often
+// the program has opened the port. With TONWICK_KEY_TIMES naming a file,
 // presses and contacts append a line to it for each change as it is counted (what wakes a
 // change wait): the line (cts or dsr), 1 or 0 for closed or open, and CLOCK_MONOTONIC in ns.
 
@@ -151,7 +154,9 @@ int playPresses(modem_lines_file& lines, Nanos hold, Nanos gap, const std::vecto
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: tonwick_key_driver FILE create|presses|contacts|down|up|dtr-pulse ...\n");
+    std::fprintf(
+        stderr,
+        "usage: tonwick_key_driver FILE create|presses|contacts|down|up|dtr-pulse|unplug|replug|opens ...\n");
     return 2;
   }
   const std::string command = argv[2];
@@ -186,6 +191,20 @@ int main(int argc, char** argv) {
     std::vector<Step> steps;
     addEdge(steps, monotonicNow(), command == "down", 0);
     for (const Step& step : steps) perform(*lines, step);
+    return 0;
+  }
+  if (command == "unplug" || command == "replug") {
+    if (command == "unplug") {
+      field(lines->refused).fetch_or(MODEM_LINES_UNPLUGGED);
+    } else {
+      field(lines->refused).fetch_and(~MODEM_LINES_UNPLUGGED);
+    }
+    field(lines->events).fetch_add(1);
+    syscall(SYS_futex, &lines->events, FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+    return 0;
+  }
+  if (command == "opens") {
+    std::printf("%u\n", field(lines->opens).load());
     return 0;
   }
   if (command == "dtr-pulse") {

@@ -58,9 +58,15 @@ static void set_outputs(uint32_t bits) {
   }
 }
 
+static int unplugged(void) { return (atomic_load(LINE(refused)) & MODEM_LINES_UNPLUGGED) != 0; }
+
 static int open_standin(void) {
   if (map_lines() != 0 || atomic_load(&standin_descriptor) >= 0) {
     errno = EBUSY;
+    return -1;
+  }
+  if (unplugged()) {
+    errno = ENOENT;
     return -1;
   }
   int descriptor = real_open("/dev/null", O_RDWR | O_CLOEXEC, 0);
@@ -98,6 +104,10 @@ static int wait_for_change(unsigned long mask) {
   for (int i = 0; i < MODEM_INPUT_LINES; i++) before[i] = atomic_load(LINE(transitions[i]));
   for (;;) {
     uint32_t events = atomic_load(LINE(events));
+    if (unplugged()) {
+      errno = EIO;
+      return -1;
+    }
     for (int i = 0; i < MODEM_INPUT_LINES; i++) {
       if ((mask & line_bits[i]) && atomic_load(LINE(transitions[i])) != before[i]) return 0;
     }
@@ -124,6 +134,10 @@ int ioctl(int descriptor, unsigned long request, ...) {
     ioctl_function real_ioctl;
     next_symbol("ioctl", &real_ioctl, sizeof real_ioctl);
     return real_ioctl(descriptor, request, argument);
+  }
+  if (unplugged()) {
+    errno = EIO;
+    return -1;
   }
   switch (request) {
     case TIOCMGET:

@@ -6,7 +6,9 @@
  * Layout (version 1), one page, every field naturally aligned and accessed atomically:
  *   magic, version       MODEM_LINES_MAGIC and MODEM_LINES_VERSION, written last by the driver
  *   refused              MODEM_LINES_REFUSE_* bits: requests answered with EINVAL, as drivers
- *                        without a transition counter or without a change wait answer them
+ *                        without a transition counter or without a change wait answer them;
+ *                        MODEM_LINES_UNPLUGGED: the adapter is gone, every request of an open
+ *                        port fails with EIO (a change wait ends so), and an open with ENOENT
  *   modem_bits           the live TIOCM_* bits, as TIOCMGET answers them: the input lines
  *                        (CTS, DSR, RI, CD) as the driver sets them, the outputs (DTR, RTS) as
  *                        the program's TIOCMSET, TIOCMBIS and TIOCMBIC left them
@@ -34,6 +36,7 @@
 
 #define MODEM_LINES_REFUSE_ICOUNT 1u /* TIOCGICOUNT: no transition counter */
 #define MODEM_LINES_REFUSE_MIWAIT 2u /* TIOCMIWAIT: no wait for a change */
+#define MODEM_LINES_UNPLUGGED 4u     /* the adapter pulled out */
 
 enum modem_input_line { MODEM_LINE_CTS, MODEM_LINE_DSR, MODEM_LINE_RNG, MODEM_LINE_DCD, MODEM_INPUT_LINES };
 

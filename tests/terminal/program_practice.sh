@@ -65,18 +65,21 @@ for ((i = 0; i < 50; i++)); do pane_rows | sed -n 16p | grep -qF 'cq de' && brea
 pane_rows | sed -n 16p | grep -qF 'cq de' || fail "the copy did not show in the copy window: $(pane_rows | sed -n 16p)"
 echo "copy: 'cq de' shown on row 16"
 
-# Shrunk below 80 x 25 a notice covers the run; grown back the screen is drawn again in
-# full and the run goes on.
+# Shrunk below 80 x 25 a notice covers the run, and keys typed under it are not taken;
+# grown back the screen is drawn again in full and the run goes on.
 tmux_cmd resize-window -t probe -x 70 -y 20
 wait_for_text 'Terminal too small' || fail "no notice when shrunk to 70 x 20"
+tmux_cmd send-keys -t probe -l 'zz'
+sleep 1
 tmux_cmd resize-window -t probe -x 80 -y 25
 wait_for_text 'freq:  740' || fail "the header was not drawn again at 80 x 25"
 pane_text | grep -qF 'Terminal too small' && fail "the notice stayed after growing back"
 pane_rows | sed -n 16p | grep -qF 'cq de' || fail "the copy window lost its text in the resize"
+pane_rows | sed -n 16p | grep -qF 'zz' && fail "keys typed under the notice reached the copy window"
 before=$(send_row)
 for ((i = 0; i < 50; i++)); do [[ "$(send_row)" != "$before" ]] && break; sleep 0.1; done
 [[ "$(send_row)" != "$before" ]] || fail "the run did not go on after the resize"
-echo "resize to 70 x 20 and back: notice, full redraw, run goes on"
+echo "resize to 70 x 20 and back: notice, keys under it not taken, full redraw, run goes on"
 
 tmux_cmd send-keys -t probe Escape
 wait_for_text 'Enter menu number (1-7) [ 1 ] ?' || fail "Esc did not bring the menu back"

@@ -54,14 +54,18 @@ start_pulse() {
 start_private_pulseaudio() {
   command -v pulseaudio >/dev/null || skip "pulseaudio is not installed: no PulseAudio can run here"
   PULSE_ENV="HOME=$PULSE_DIR/home XDG_RUNTIME_DIR=$PULSE_DIR/runtime PULSE_SERVER=unix:$PULSE_DIR/pulse.sock"
+  launch_pulseaudio
+  await_pulse_sink || skip "the user-mode PulseAudio did not start here: $(server_errors '^E:')"
+}
+
+launch_pulseaudio() {
   # The null sink keeps every sample only with norewinds=1; without it a recording loses
   # its first milliseconds when a client starts.
   env $PULSE_ENV pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --system=false \
     -L "module-null-sink sink_name=tw norewinds=1" \
-    -L "module-native-protocol-unix socket=$PULSE_DIR/pulse.sock" >"$PULSE_DIR/daemon.log" 2>&1 &
+    -L "module-native-protocol-unix socket=$PULSE_DIR/pulse.sock" >>"$PULSE_DIR/daemon.log" 2>&1 &
   PULSE_PID=$!
   SERVER_PIDS+=("$PULSE_PID")
-  await_pulse_sink || skip "the user-mode PulseAudio did not start here: $(server_errors '^E:')"
 }
 
 # PipeWire as a desktop runs it (the daemon, WirePlumber, the pulse server), reading a
@@ -98,8 +102,14 @@ CONF
   echo 'bluez_monitor.enabled = false' >"$config/wireplumber/bluetooth.lua.d/51-tonwick-private.lua"
   PULSE_ENV="HOME=$PULSE_DIR/home XDG_RUNTIME_DIR=$PULSE_DIR/runtime XDG_CONFIG_HOME=$config"
   PULSE_ENV+=" PULSE_SERVER=unix:$PULSE_DIR/runtime/pulse/native"
+  launch_pipewire
+  await_pulse_sink || skip "the private PipeWire did not start here: $(server_errors '^\[E\]|rror')"
+}
+
+# The daemons of start_private_pipewire, started (again) in PULSE_DIR.
+launch_pipewire() {
   local daemon_env=(env -u DBUS_SESSION_BUS_ADDRESS -u PIPEWIRE_REMOTE -u PIPEWIRE_RUNTIME_DIR $PULSE_ENV)
-  "${daemon_env[@]}" pipewire >"$PULSE_DIR/daemon.log" 2>&1 &
+  "${daemon_env[@]}" pipewire >>"$PULSE_DIR/daemon.log" 2>&1 &
   SERVER_PIDS+=($!)
   for ((i = 0; i < 50; i++)); do
     [[ -S "$PULSE_DIR/runtime/pipewire-0" ]] && break
@@ -110,7 +120,31 @@ CONF
   "${daemon_env[@]}" pipewire-pulse >>"$PULSE_DIR/daemon.log" 2>&1 &
   PULSE_PID=$!
   SERVER_PIDS+=("$PULSE_PID")
-  await_pulse_sink || skip "the private PipeWire did not start here: $(server_errors '^\[E\]|rror')"
+}
+
+# kill_pulse: the server's PulseAudio side dies at once, as one that crashes does.
+kill_pulse() {
+  kill -KILL "$PULSE_PID"
+  wait "$PULSE_PID" 2>/dev/null
+  local kept=() pid
+  for pid in "${SERVER_PIDS[@]}"; do [[ $pid != "$PULSE_PID" ]] && kept+=("$pid"); done
+  SERVER_PIDS=("${kept[@]}")
+  PULSE_PID=
+}
+
+# restart_pulse: after kill_pulse, the same server back on the same socket, as a user
+# starts it again (PipeWire's daemons all together); fails when it does not answer.
+restart_pulse() {
+  local pid
+  for pid in "${SERVER_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  SERVER_PIDS=()
+  case $SOUND_SERVER in
+    pulseaudio) launch_pulseaudio ;;
+    pipewire) launch_pipewire ;;
+  esac
+  await_pulse_sink
 }
 
 # Until the server answers with the null sink as its default; false when it does not.
@@ -176,6 +210,21 @@ decode_sound_file() {
   sox -V1 "$1" -t raw -e signed-integer -b 16 -c 1 -r $RECORD_RATE_HZ "$raw" pad 0 1
   decode_raw "$raw"
   rm -f "$raw"
+}
+
+# expect_heard_at_20wpm FILE TEXT MAX-DISTURBED-PERCENT: the sink's recording decodes to
+# the text, and its marks and gaps have the lengths of 20 wpm (those of sound_record.sh).
+# The server hands the stream on in periods of a few milliseconds and resamples it, so the
+# periods are held to a quarter of a millisecond; a mark whose period is off (a gap
+# stretched by a late wake-up, the next shortened as it catches up) counts as disturbed.
+expect_heard_at_20wpm() {
+  local decoded
+  decoded=$(decode_raw "$1")
+  echo "decoded from the sink: $decoded"
+  [[ "$decoded" == "$2" ]] || fail "the sink's recording decodes as '$decoded', not '$2'"
+  "$TONE_LENGTHS" "$1" --raw $RECORD_RATE_HZ --marks 58.4,180.2 --gaps 58.4,178.5,420.5,662.5 \
+    --tolerance-ms 2.5 --period-tolerance-ms 0.25 --max-disturbed-percent "$3" ||
+    fail "marks or gaps from the sink have the wrong lengths"
 }
 
 # The text as the decoder should read it: upper case, words separated by one blank.

@@ -25,16 +25,9 @@ wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the file run did not
 with_sound=$((SECONDS - started))
 stop_recording
 
-decoded=$(decode_raw "$recording")
-echo "decoded from the sink: $decoded"
-[[ "$decoded" == "$text" ]] || fail "the sink's recording decodes as '$decoded', not '$text'"
-# The lengths of sound_record.sh. The sound server hands the stream on in periods of a few
-# milliseconds and resamples it, so the periods are held to a quarter of a millisecond. On
-# a loaded machine the server, or the program, now and then wakes late and stretches a gap
-# (then shortens the next as it catches up); five marks in a hundred may show that.
-"$TONE_LENGTHS" "$recording" --raw $RECORD_RATE_HZ --marks 58.4,180.2 --gaps 58.4,178.5,420.5,662.5 \
-  --tolerance-ms 2.5 --period-tolerance-ms 0.25 --max-disturbed-percent 5 ||
-  fail "marks or gaps from the sink have the wrong lengths"
+# On a loaded machine the server, or the program, now and then wakes late and stretches a
+# gap; five marks in a hundred may show that.
+expect_heard_at_20wpm "$recording" "$text" 5
 echo "sound through $SOUND_SERVER: decoded to the text, marks and gaps as at 20 wpm"
 
 # The same run again; three seconds in, the sound server dies. The run must reach the
@@ -43,9 +36,7 @@ started=$SECONDS
 file_run_at_20wpm SHORT.TXT
 wait_for_text 'freq:  750' || fail "the second run did not start"
 sleep 3
-kill -KILL "$PULSE_PID"
-wait "$PULSE_PID" 2>/dev/null
-PULSE_PID=
+kill_pulse
 wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the run did not go on to the file's end without its sound server"
 without_sound=$((SECONDS - started))
 answer 7 'Enter menu number (1-7) [ 4 ] ?'

@@ -2,7 +2,7 @@
 #include "platform/files/text_items.h"
 
 #include "platform/errors/fatal_error.h"
-#include "platform/numbers/number_text.h"
+#include "platform/numbers/decimal_reading.h"
 #include "platform/numbers/single_precision.h"
 
 namespace tonwick {

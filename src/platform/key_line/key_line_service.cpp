@@ -2,6 +2,7 @@
 #include "platform/key_line/key_line_service.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/errors/fatal_error.h"
 
@@ -25,6 +26,7 @@ std::string KeyLineService::selectPort(int port) {
     device = std::move(std::get<std::unique_ptr<KeyLineDevice>>(opened));
   }
   selected_ = device.get();
+  selectedPort_ = port;
   return selected_->advice();
 }
 
@@ -54,9 +56,17 @@ KeyLineStatus KeyLineService::readStatus(std::optional<Nanos> longestWait) {
     return {};
   }
   readDevice();
-  if (!changeReportable() && !keyboard_.hasKey()) {
+  if (!changeReportable() && !keyboard_.hasKey() && selected_->stoppedReason().empty()) {
     clock_.waitUntil(waitDeadline(longestWait));
     readDevice();
+  }
+  if (!selected_->stoppedReason().empty()) {
+    // A contact the loop took as closed opens, so that its tone ends.
+    const KeyLineStatus report{reported_.ctsOn, false, reported_.dsrOn, false};
+    reported_ = {};
+    unreported_ = {};
+    dropStoppedPort();
+    return report;
   }
   if (!changeReportable()) return {false, reported_.ctsOn, false, reported_.dsrOn};
   const KeyLineStatus report = unreported_;
@@ -65,6 +75,19 @@ KeyLineStatus KeyLineService::readStatus(std::optional<Nanos> longestWait) {
   reported_ = report;
   settledAt_ = lastReadAt_ + BOUNCE_SETTLE;
   return report;
+}
+
+std::string KeyLineService::takeStopNotice() {
+  keyboard_.stepBoundary();
+  return std::exchange(stopNotice_, std::string());
+}
+
+void KeyLineService::dropStoppedPort() {
+  stopNotice_ = "the key port stopped answering: " + selected_->stoppedReason();
+  stopNotices_.push_back(stopNotice_);
+  selected_->release();
+  selected_ = nullptr;
+  open_[static_cast<std::size_t>(selectedPort_)].reset();
 }
 
 void KeyLineService::readDevice() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/key_line.h"
@@ -15,7 +16,9 @@ namespace tonwick {
 
 // The hand key's serial port as the program uses it. Every entry begins with a step
 // boundary. A port once opened stays open for the rest of the program, so RTS stays up
-// between runs as it would on a port that is never touched again.
+// between runs as it would on a port that is never touched again; only a port that has
+// stopped answering is closed, to be opened again by the next selectPort (an adapter
+// plugged in again).
 class KeyLineService {
  public:
   // The longest a status read waits for a change where only polling can see one: the
@@ -76,6 +79,11 @@ class KeyLineService {
   // change to report it first waits for one (see the waits above, never longer than
   // longestWait: a keyer's next element may be due), a key or a wake-up, and reads again.
   KeyLineStatus readStatus(std::optional<Nanos> longestWait = std::nullopt);
+  // Once the selected port has stopped answering: the line to show, once; else the empty
+  // text. The read that found it reports both contacts open, and the port is closed.
+  std::string takeStopNotice();
+  // Every such line of the program so far, for after the end.
+  const std::vector<std::string>& stopNotices() const { return stopNotices_; }
 
  private:
   // Reads the port into the change not yet reported.
@@ -90,8 +98,14 @@ class KeyLineService {
   KeyLines* lines_;
   Clock& clock_;
   Keyboard& keyboard_;
+  // Closes the selected port, which has stopped answering, and notes why.
+  void dropStoppedPort();
+
   std::array<std::unique_ptr<KeyLineDevice>, 3> open_;  // index 1 and 2
   KeyLineDevice* selected_ = nullptr;
+  int selectedPort_ = 0;
+  std::string stopNotice_;  // not yet taken
+  std::vector<std::string> stopNotices_;
 
   KeyLineStatus unreported_;  // changes seen since the last report, with the latest state
   KeyLineStatus reported_;    // the states the last report gave

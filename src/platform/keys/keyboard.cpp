@@ -125,10 +125,6 @@ bool Keyboard::waitForKeyOrEvent(std::optional<Nanos> pause) {
   return woken();
 }
 
-}  // namespace tonwick
-
-namespace tonwick {
-
 void Keyboard::waitForFreshPress(Nanos pause) {
   // Whatever is typed until the pause ends, armed keys and a Ctrl-Break among them, is
   // not the answer to the closing prompt.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/screen/console.h"
 
+#include "platform/screen/number_form.h"
+#include "platform/screen/template_form.h"
 #include "platform/sound/tone_service.h"
 
 namespace tonwick {

@@ -4,10 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tonwick {
 
@@ -108,15 +106,5 @@ class ScreenModel {
   int foreground_ = 7;
   int background_ = 0;
 };
-
-// A number as the console prints it: a blank or a minus sign, up to seven significant
-// digits, no 0 before the point below 1. Without the trailing blank of printNumber.
-std::string numberForm(float value);
-
-// Numbers through a template of "#" fields ("##:##.#"); literals copied as they come.
-std::string formatWithTemplate(std::string_view pattern, std::initializer_list<float> numbers);
-
-// The text of n blanks.
-std::string blanks(int count);
 
 }  // namespace tonwick

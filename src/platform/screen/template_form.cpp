@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/screen/template_form.h"
+
 #include <cstddef>
 
 #include "platform/errors/fatal_error.h"
 #include "platform/numbers/decimal_digits.h"
-#include "platform/screen/screen_model.h"
 
 namespace tonwick {
 namespace {

@@ -8,18 +8,28 @@ namespace tonwick {
 
 class SimKeyLine::Device final : public KeyLineDevice {
  public:
-  Device(SimKeyLine& line, int number) : line_(line), number_(number) {}
+  Device(SimKeyLine& line, int number) : line_(line), number_(number), openedAt_(line.clock_.now()) {}
   void raiseRts() override { line_.raiseRts(number_); }
   void release() override { line_.release(number_); }
-  KeyLineStatus readStatus() override { return line_.readStatus(number_); }
+  KeyLineStatus readStatus() override {
+    return stoppedReason().empty() ? line_.readStatus(number_) : KeyLineStatus{};
+  }
   bool reportsEdges() const override { return line_.reportsEdges_; }
   std::vector<KeyEdge> takeEdges() override { return line_.takeEdges(number_); }
-  std::string advice() const override { return line_.ports_[static_cast<std::size_t>(number_)].advice; }
+  std::string advice() const override { return port().advice; }
   std::optional<Nanos> watchedSince() const override { return line_.watchedSince_; }
+  std::string stoppedReason() const override {
+    const std::optional<Nanos> unplugged = port().unpluggedAt;
+    const bool gone = unplugged && *unplugged > openedAt_ && *unplugged <= line_.clock_.now();
+    return gone ? "COM" + std::to_string(number_) + ": " + port().unplugReason : std::string();
+  }
 
  private:
+  const Port& port() const { return line_.ports_[static_cast<std::size_t>(number_)]; }
+
   SimKeyLine& line_;
   int number_;
+  Nanos openedAt_;
 };
 
 SimKeyLine::SimKeyLine(SimClock& clock) : clock_(clock) { clock_.addEventSource(*this); }
@@ -35,16 +45,22 @@ std::variant<std::unique_ptr<KeyLineDevice>, KeyLineOpenFailure> SimKeyLine::ope
 std::optional<Nanos> SimKeyLine::nextEventAfter(Nanos now) const {
   // By time, not by what has been read: a port nobody reads (during a pause) must not
   // hold virtual time still.
+  std::optional<Nanos> earliest;
   if (reportsEdges_) {
-    for (std::size_t i = 0; i < script_.size(); ++i) {
-      if (handedOverAt(i) > now) return handedOverAt(i);
+    for (std::size_t i = 0; i < script_.size() && !earliest; ++i) {
+      if (handedOverAt(i) > now) earliest = handedOverAt(i);
     }
-    return std::nullopt;
+  } else {
+    const auto next = std::upper_bound(script_.begin(), script_.end(), now,
+                                       [](Nanos t, const KeyChange& c) { return t < c.time; });
+    if (next != script_.end()) earliest = next->time;
   }
-  const auto next = std::upper_bound(script_.begin(), script_.end(), now,
-                                     [](Nanos t, const KeyChange& c) { return t < c.time; });
-  if (next == script_.end()) return std::nullopt;
-  return next->time;
+  // An unplugged adapter ends a wait for a change, as the driver's wait fails then.
+  for (const Port& port : ports_) {
+    if (port.unpluggedAt && *port.unpluggedAt > now && (!earliest || *port.unpluggedAt < *earliest))
+      earliest = port.unpluggedAt;
+  }
+  return earliest;
 }
 
 Nanos SimKeyLine::handedOverAt(std::size_t i) const {
@@ -72,6 +88,12 @@ void SimKeyLine::refusePort(int port, std::string reason) {
 
 void SimKeyLine::setAdvice(int port, std::string advice) {
   ports_.at(static_cast<std::size_t>(port)).advice = std::move(advice);
+}
+
+void SimKeyLine::unplugAt(Nanos time, int port, std::string reason) {
+  Port& state = ports_.at(static_cast<std::size_t>(port));
+  state.unpluggedAt = time;
+  state.unplugReason = std::move(reason);
 }
 
 void SimKeyLine::catchUp(Port& port, int number) {

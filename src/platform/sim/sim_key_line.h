@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
   // Opening the port fails with this reason.
   void refusePort(int port, std::string reason);
   void setAdvice(int port, std::string advice);
+  // The port's adapter is pulled out at a virtual time and plugged in again at once: a
+  // device opened before then stops answering with the reason; one opened later works.
+  void unplugAt(Nanos time, int port, std::string reason);
   // Whether the ports wake the clock at every change, as a serial port with a working
   // helper thread does (the default, its helper in its wait since the start); else the
   // program must poll them. setWatchedSince: the helper went back into its wait then, or is
@@ -90,6 +94,8 @@ class SimKeyLine final : public KeyLines, public SimEventSource {
     std::vector<KeyEdge> downAtTake;  // the contacts found closed when the key was taken
     std::string refusal;
     std::string advice;
+    std::optional<Nanos> unpluggedAt;
+    std::string unplugReason;
   };
 
   void addChange(Nanos time, KeyContact contact, bool down, Nanos lateBy);

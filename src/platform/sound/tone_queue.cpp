@@ -2,25 +2,15 @@
 #include "platform/sound/tone_queue.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/errors/fatal_error.h"
+#include "platform/numbers/half_to_even.h"
 
 namespace tonwick {
 namespace {
 
 constexpr float TONE_COUNTS_PER_UNIT = 22.0f;
 constexpr double MAX_DURATION_COUNT = 65535.0;
-
-// Halves go to the even neighbour, as the tone generator's own arithmetic did; the
-// floating-point rounding mode is left alone so the result does not depend on it.
-double roundHalfToEven(double value) {
-  const double below = std::floor(value);
-  const double fraction = value - below;
-  if (fraction > 0.5) return below + 1.0;
-  if (fraction < 0.5) return below;
-  return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
-}
 
 }  // namespace
 
@@ -36,6 +26,8 @@ ToneDuration convertDuration(float durationUnits) {
   if (n == 0) return {ToneDuration::Kind::Nothing, 0};
   return {ToneDuration::Kind::Sound, std::min(n + n / 2, MAX_TONE_TICKS)};
 }
+
+int toneRequestHz(float toneHz) { return static_cast<int>(roundHalfToEven(toneHz)); }
 
 void checkToneFrequency(int frequencyHz) {
   if (frequencyHz < MIN_TONE_HZ) raiseFatal("Illegal function call");

@@ -32,6 +32,9 @@ struct ToneDuration {
 // integer exceeds 65535, raises "Illegal function call".
 ToneDuration convertDuration(float durationUnits);
 
+// The whole frequency a tone setting asks for, rounded as durations are (roundHalfToEven).
+int toneRequestHz(float toneHz);
+
 // Raises "Illegal function call" for a frequency below MIN_TONE_HZ.
 void checkToneFrequency(int frequencyHz);
 

@@ -26,6 +26,8 @@ class ToneService {
   void setBandConditions(const BandConditions* conditions) { audio_.setBandConditions(conditions); }
   // Silences the tone and drops every waiting one (the end of the program).
   void silence();
+  // A practice run begins: an audio output that has stopped is tried again.
+  void startOfRun() { audio_.startOfRun(); }
   // Waits until nothing sounds (the bell character).
   void waitUntilSilent();
   // Where the sound heard now stands on the tone timeline, and the fast tick from which

@@ -2,7 +2,8 @@
 #include "platform/sound/tone_tape.h"
 
 #include <algorithm>
-#include <cassert>
+
+#include "platform/errors/fatal_error.h"
 
 namespace tonwick {
 
@@ -11,9 +12,9 @@ ToneTape::ToneTape(int sampleRateHz, int volumePercent, SampleSink& sink)
 
 void ToneTape::play(const ScheduledTone& tone) {
   // Tones end behind the final samples as they are rendered, so the array holds only the
-  // few still ahead; the tone queue never has more than three of them.
-  [[maybe_unused]] const bool kept = renderer_.play(tone);
-  assert(kept);
+  // few still ahead; the tone queue never has more than three of them. A tone refused all
+  // the same would be missing from what is played and recorded: stop, and say where.
+  if (!renderer_.play(tone)) raiseFatal("Internal error");
 }
 
 void ToneTape::cutFrom(FastTicks tick) { renderer_.cutFrom(tick); }

@@ -30,6 +30,7 @@ class ToneTape {
 
   int sampleRateHz() const { return renderer_.sampleRateHz(); }
   std::int64_t edgeSamples() const { return renderer_.edgeSamples(); }
+  // Raises the fatal "Internal error" should the renderer refuse the tone.
   void play(const ScheduledTone& tone);
   void cutFrom(FastTicks tick);
   void setBandConditions(const BandConditions* conditions) { renderer_.setBandConditions(conditions); }

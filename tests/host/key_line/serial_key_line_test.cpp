@@ -86,6 +86,25 @@ std::unique_ptr<KeyLineDevice> attached(FakeModemLines& lines, WakeCountingClock
   return device ? std::move(*device) : nullptr;
 }
 
+// An adapter unplugged with the key down: the reads fail with EIO from then on, the port
+// says why, naming its device, and its lines read as off.
+TEST(SerialKeyLine, ARequestThatFailsLaterStopsThePortForGood) {
+  FakeModemLines fake;
+  fake.counterError = ENOTTY;
+  WakeCountingClock clock;
+  auto line = attached(fake, clock);
+  ASSERT_TRUE(line);
+  fake.lines.ctsOn = true;
+  EXPECT_EQ(line->readStatus(), (KeyLineStatus{true, true}));
+  EXPECT_EQ(line->stoppedReason(), "");
+  fake.modemBitsError = EIO;
+  EXPECT_EQ(line->readStatus(), KeyLineStatus{});
+  EXPECT_EQ(line->stoppedReason(), "/dev/fake: Input/output error");
+  fake.modemBitsError = ENODEV;
+  line->readStatus();
+  EXPECT_EQ(line->stoppedReason(), "/dev/fake: Input/output error") << "the first reason stays";
+}
+
 TEST(SerialKeyLine, StateComparePathReportsChangesAgainstTheLastRead) {
   FakeModemLines fake;
   fake.counterError = ENOTTY;

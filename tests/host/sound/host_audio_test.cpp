@@ -9,8 +9,8 @@
 
 #include "platform/host/sound/recording_audio_output.h"
 #include "platform/host/sound/silent_audio_output.h"
-#include "platform/host/time/sleeping_clock.h"
 #include "platform/host/sound/spsc_ring.h"
+#include "platform/host/time/sleeping_clock.h"
 
 namespace tonwick {
 namespace {
@@ -39,7 +39,7 @@ TEST(OpenHostAudio, AnUnusableDeviceFallsBackToSilenceAndSaysWhyInOneLine) {
   EXPECT_EQ(notice.find('\n'), std::string::npos);
   // Said again after the end, since the screen hides it.
   EXPECT_EQ(audio.endNotices(), std::vector<std::string>{notice});
-  ASSERT_NE(dynamic_cast<SilentAudioOutput*>(&audio.output()), nullptr);
+  EXPECT_EQ(audio.description(), "silent wall-clock output");
   // It keeps the time all the same.
   const Nanos before = audio.output().timelineNow();
   clock.waitUntil(clock.now() + 5'000'000);

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +149,50 @@ TEST(ToneRecording, AnUnknownExtensionOrAnUnwritablePlaceIsRefusedAtOnce) {
   EXPECT_THROW(
       RecordingAudioOutput(std::make_unique<SimAudioOutput>(clock), "/nonexistent-dir/take.wav", RATE_HZ, 80),
       RecordingError);
+}
+
+// What is neither a new file nor a regular one: refused with the reason before anything
+// waits on it (a named pipe without a reader would block an ordinary open for ever).
+TEST(ToneRecording, OnlyANewOrRegularFileIsRecordedTo) {
+  SimClock clock;
+  const std::string pipe = temporaryPath("pipe.wav");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = temporaryPath("folder.wav");
+  std::filesystem::create_directory(folder);
+  const std::string device = temporaryPath("device.wav");
+  std::filesystem::create_symlink("/dev/null", device);
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  for (const Case& c : {Case{pipe, "cannot record to " + pipe + ": not a regular file"},
+                        Case{device, "cannot record to " + device + ": not a regular file"},
+                        Case{folder, "cannot record to " + folder + ": Is a directory"},
+                        Case{"/nonexistent-dir/take.wav",
+                             "cannot record to /nonexistent-dir/take.wav: No such file or directory"}}) {
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      RecordingAudioOutput(std::make_unique<SimAudioOutput>(clock), c.path, RATE_HZ, 80);
+      ADD_FAILURE() << c.path << " was taken";
+    } catch (const RecordingError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.path;
+  }
+  for (const std::string& made : {pipe, folder, device}) std::filesystem::remove(made);
+
+  // A regular file that is there already is recorded over, from its start.
+  const std::string old = temporaryPath("old.wav");
+  { std::ofstream(old) << std::string(100000, 'x'); }
+  {
+    RecordingAudioOutput recorder(std::make_unique<SimAudioOutput>(clock), old, RATE_HZ, 80);
+    recorder.finish();
+    EXPECT_EQ(recorder.failure(), "");
+  }
+  SF_INFO info{};
+  readSamples(old, info);
+  std::filesystem::remove(old);
+  EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
 }
 
 }  // namespace

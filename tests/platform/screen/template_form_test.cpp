@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/screen/template_form.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/errors/fatal_error.h"
-#include "platform/screen/screen_model.h"
 
 namespace tonwick {
 namespace {

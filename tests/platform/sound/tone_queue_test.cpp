@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 #include "platform/errors/fatal_error.h"
 
 namespace tonwick {
@@ -50,6 +52,22 @@ TEST(ConvertDuration, RefusesNegativeAndTooLongDurations) {
         FatalError)
         << "duration " << units;
   }
+}
+
+// Frequencies and durations round by the same rule, halves to even, whatever rounding
+// mode the floating-point unit is in (the products here are exact in every mode).
+TEST(ToneRounding, FrequenciesAndDurationsRoundAlikeInEveryRoundingMode) {
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    EXPECT_EQ(toneRequestHz(750.0f), 750) << mode;
+    EXPECT_EQ(toneRequestHz(750.5f), 750) << mode;
+    EXPECT_EQ(toneRequestHz(751.5f), 752) << mode;
+    EXPECT_EQ(toneRequestHz(749.25f), 749) << mode;
+    EXPECT_EQ(toneRequestHz(749.75f), 750) << mode;
+    EXPECT_EQ(convertDuration(21.25f).lengthTicks, 702) << mode;  // 467.5 -> 468
+    EXPECT_EQ(convertDuration(0.75f).lengthTicks, 24) << mode;    // 16.5 -> 16
+  }
+  std::fesetround(FE_TONEAREST);
 }
 
 TEST(CheckToneFrequency, RefusesBelowThirtySeven) {

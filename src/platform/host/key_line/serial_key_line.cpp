@@ -82,11 +82,17 @@ std::variant<std::unique_ptr<KeyLineDevice>, KeyLineOpenFailure> SerialKeyLine::
     return KeyLineOpenFailure{std::move(deviceName),
                               isUnsupported(error) ? "no modem control lines" : std::strerror(error)};
   }
-  return std::unique_ptr<KeyLineDevice>(new SerialKeyLine(descriptor, calls, clock, std::move(advice)));
+  return std::unique_ptr<KeyLineDevice>(
+      new SerialKeyLine(descriptor, std::move(deviceName), calls, clock, std::move(advice)));
 }
 
-SerialKeyLine::SerialKeyLine(int descriptor, ModemLineCalls& calls, Clock& clock, std::string advice)
-    : descriptor_(descriptor), calls_(calls), clock_(clock), advice_(std::move(advice)) {
+SerialKeyLine::SerialKeyLine(int descriptor, std::string deviceName, ModemLineCalls& calls, Clock& clock,
+                             std::string advice)
+    : descriptor_(descriptor),
+      deviceName_(std::move(deviceName)),
+      calls_(calls),
+      clock_(clock),
+      advice_(std::move(advice)) {
   long transitions = 0;
   countsTransitions_ = calls_.getCtsTransitions(descriptor_, transitions) == 0;
   int bits = 0;
@@ -117,7 +123,13 @@ KeyLineStatus SerialKeyLine::readStatus() {
     if (calls_.getCtsTransitions(descriptor_, count) == 0) transitions = count;
   }
   int bits = 0;
-  const bool ctsOn = calls_.getModemBits(descriptor_, bits) == 0 && (bits & TIOCM_CTS) != 0;
+  // The lines were read when the port was opened: a request that fails now means the
+  // device has gone (a USB adapter unplugged answers EIO or ENODEV), for good.
+  if (const int error = calls_.getModemBits(descriptor_, bits); error != 0) {
+    if (stoppedReason_.empty()) stoppedReason_ = deviceName_ + ": " + std::strerror(error);
+    return {};
+  }
+  const bool ctsOn = (bits & TIOCM_CTS) != 0;
   // A paddle's dah contact: the keyer reads its state alone, so the state compared with
   // the last read is all it needs; the first read reports a closed contact as a change.
   const bool dsrOn = (bits & TIOCM_DSR) != 0;

@@ -46,6 +46,8 @@ class SerialKeyLine final : public KeyLineDevice {
   void raiseRts() override;
   KeyLineStatus readStatus() override;
   std::string advice() const override { return advice_; }
+  // Set by the first status read that fails (EIO, ENODEV: the adapter unplugged).
+  std::string stoppedReason() const override { return stoppedReason_; }
   // While the helper thread is in the driver's wait for changes, since it went in.
   std::optional<Nanos> watchedSince() const override;
 
@@ -53,14 +55,17 @@ class SerialKeyLine final : public KeyLineDevice {
   bool countsTransitions() const { return countsTransitions_; }
 
  private:
-  SerialKeyLine(int descriptor, ModemLineCalls& calls, Clock& clock, std::string advice);
+  SerialKeyLine(int descriptor, std::string deviceName, ModemLineCalls& calls, Clock& clock,
+                std::string advice);
   void watchForChanges();
   void stopWatching();
 
   int descriptor_;
+  std::string deviceName_;
   ModemLineCalls& calls_;
   Clock& clock_;
   std::string advice_;
+  std::string stoppedReason_;
   bool countsTransitions_ = false;
   std::optional<CtsChangeTracker> changes_;
   std::optional<bool> lastDsrOn_;  // none before the first read

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -18,14 +19,30 @@ namespace tonwick {
 namespace {
 
 constexpr unsigned PREFERRED_RATE_HZ = 48000;
-constexpr snd_pcm_uframes_t PERIOD_FRAMES = 256;
-constexpr unsigned PERIODS_PER_BUFFER = 3;
-// Silence played after the last tone before the device is dropped: a request that comes
-// a little late still joins the tones back to back, and the buffer holds only silence
-// when it is dropped.
-constexpr std::int64_t IDLE_PERIODS_BEFORE_DROP = 2 * PERIODS_PER_BUFFER;
+// How the device buffers in each latency mode. The hand key plays through short periods,
+// so that a press is heard within a few milliseconds; practice runs write each tone the
+// moment it is known into a deep buffer, which no late wake-up of ours or of a sound
+// server's plugin ever lets run dry in the middle of a run.
+struct BufferShape {
+  snd_pcm_uframes_t periodFrames;
+  unsigned periods;
+};
+constexpr BufferShape KEYING_SHAPE{256, 3};
+constexpr BufferShape WRITE_AHEAD_SHAPE{512, 16};
+constexpr BufferShape shapeFor(LatencyMode mode) {
+  return mode == LatencyMode::Keying ? KEYING_SHAPE : WRITE_AHEAD_SHAPE;
+}
+// While keying, silence played after the last tone before the device is dropped: a press
+// that comes a little later still joins without a restart, and the buffer holds only
+// silence when it is dropped.
+constexpr std::int64_t IDLE_PERIODS_BEFORE_DROP = 2 * KEYING_SHAPE.periods;
 // A dropped device is prepared and started within this after the request reaches it.
 constexpr Nanos RESTART_TIME = 2'000'000;
+// Written ahead, how far the device's report of what it holds may stray from the clock's
+// timeline before the timeline follows it.
+constexpr Nanos ANCHOR_TOLERANCE = 10'000'000;
+// The writer wakes and writes within this of a command.
+constexpr Nanos WRITER_WAKE_TIME = 1'000'000;
 
 std::string alsaProblem(const std::string& what, int error) {
   const AlsaLibrary& alsa = alsaLibrary();
@@ -74,52 +91,76 @@ std::vector<AlsaAudioOutput::Pcm> AlsaAudioOutput::listPcms() {
   return pcms;
 }
 
+// Sets the device up for a latency mode, from any state but running. Answers the ALSA
+// error, 0 when it took the settings.
+int AlsaAudioOutput::configure(Device& device, LatencyMode mode) {
+  const AlsaLibrary& alsa = alsaLibrary();
+  int error = 0;
+  snd_pcm_hw_params_t* hardware = nullptr;
+  if ((error = alsa.snd_pcm_hw_params_malloc(&hardware)) < 0) return error;
+  const std::unique_ptr<snd_pcm_hw_params_t, decltype(alsa.snd_pcm_hw_params_free)> hardwareHeld(
+      hardware, alsa.snd_pcm_hw_params_free);
+  alsa.snd_pcm_hw_params_any(device.pcm, hardware);
+  if ((error = alsa.snd_pcm_hw_params_set_access(device.pcm, hardware, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0)
+    return error;
+  device.floatSamples = alsa.snd_pcm_hw_params_set_format(device.pcm, hardware, SND_PCM_FORMAT_FLOAT_LE) == 0;
+  if (!device.floatSamples &&
+      (error = alsa.snd_pcm_hw_params_set_format(device.pcm, hardware, SND_PCM_FORMAT_S16_LE)) < 0)
+    return error;
+  if ((error = alsa.snd_pcm_hw_params_set_channels(device.pcm, hardware, 1)) < 0) return error;
+  // Set up again, the device keeps its rate: the renderer and the timeline count in it.
+  unsigned rate = PREFERRED_RATE_HZ;
+  if (device.sampleRateHz > 0) {
+    rate = static_cast<unsigned>(device.sampleRateHz);
+    if ((error = alsa.snd_pcm_hw_params_set_rate(device.pcm, hardware, rate, 0)) < 0) return error;
+  } else {
+    alsa.snd_pcm_hw_params_set_rate_near(device.pcm, hardware, &rate, nullptr);
+  }
+  const BufferShape shape = shapeFor(mode);
+  snd_pcm_uframes_t period = shape.periodFrames;
+  alsa.snd_pcm_hw_params_set_period_size_near(device.pcm, hardware, &period, nullptr);
+  snd_pcm_uframes_t bufferFrames = period * shape.periods;
+  alsa.snd_pcm_hw_params_set_buffer_size_near(device.pcm, hardware, &bufferFrames);
+  if ((error = alsa.snd_pcm_hw_params(device.pcm, hardware)) < 0) return error;
+  alsa.snd_pcm_hw_params_get_period_size(hardware, &period, nullptr);
+  alsa.snd_pcm_hw_params_get_buffer_size(hardware, &bufferFrames);
+  alsa.snd_pcm_hw_params_get_rate(hardware, &rate, nullptr);
+
+  snd_pcm_sw_params_t* software = nullptr;
+  if ((error = alsa.snd_pcm_sw_params_malloc(&software)) < 0) return error;
+  const std::unique_ptr<snd_pcm_sw_params_t, decltype(alsa.snd_pcm_sw_params_free)> softwareHeld(
+      software, alsa.snd_pcm_sw_params_free);
+  alsa.snd_pcm_sw_params_current(device.pcm, software);
+  alsa.snd_pcm_sw_params_set_avail_min(device.pcm, software, period);
+  // Written ahead, a tone may be shorter than a period: the device starts on the first write.
+  alsa.snd_pcm_sw_params_set_start_threshold(device.pcm, software, mode == LatencyMode::Keying ? period : 1);
+  // What a device plays once it has run out is silence, not what its buffer held before.
+  snd_pcm_uframes_t boundary = 0;
+  if (alsa.snd_pcm_sw_params_get_boundary(software, &boundary) == 0) {
+    alsa.snd_pcm_sw_params_set_silence_threshold(device.pcm, software, 0);
+    alsa.snd_pcm_sw_params_set_silence_size(device.pcm, software, boundary);
+  }
+  if ((error = alsa.snd_pcm_sw_params(device.pcm, software)) < 0) return error;
+  alsa.snd_pcm_drop(device.pcm);  // nothing plays until the first tone
+
+  device.mode = mode;
+  device.sampleRateHz = static_cast<int>(rate);
+  device.periodFrames = static_cast<std::int64_t>(period);
+  device.bufferFrames = static_cast<std::int64_t>(bufferFrames);
+  return 0;
+}
+
 AlsaAudioOutput::Device AlsaAudioOutput::openDevice(const std::string& pcmName) {
   const AlsaLibrary& alsa = alsaLibrary();
   const std::string name = choosePcm(pcmName);
   Device device;
   int error = alsa.snd_pcm_open(&device.pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
   if (error < 0) throw AudioUnavailable(alsaProblem("the sound device \"" + name + "\" did not open", error));
-  const auto refuse = [&](const std::string& what, int code) {
+  if ((error = configure(device, LatencyMode::WriteAhead)) < 0) {
     alsa.snd_pcm_close(device.pcm);
-    throw AudioUnavailable(alsaProblem("the sound device \"" + name + "\" " + what, code));
-  };
-  snd_pcm_hw_params_t* hardware = nullptr;
-  if ((error = alsa.snd_pcm_hw_params_malloc(&hardware)) < 0) refuse("could not be set up", error);
-  const std::unique_ptr<snd_pcm_hw_params_t, decltype(alsa.snd_pcm_hw_params_free)> hardwareHeld(
-      hardware, alsa.snd_pcm_hw_params_free);
-  alsa.snd_pcm_hw_params_any(device.pcm, hardware);
-  if ((error = alsa.snd_pcm_hw_params_set_access(device.pcm, hardware, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0)
-    refuse("takes no interleaved samples", error);
-  device.floatSamples = alsa.snd_pcm_hw_params_set_format(device.pcm, hardware, SND_PCM_FORMAT_FLOAT_LE) == 0;
-  if (!device.floatSamples &&
-      (error = alsa.snd_pcm_hw_params_set_format(device.pcm, hardware, SND_PCM_FORMAT_S16_LE)) < 0)
-    refuse("takes neither float nor 16-bit samples", error);
-  if ((error = alsa.snd_pcm_hw_params_set_channels(device.pcm, hardware, 1)) < 0)
-    refuse("cannot play mono", error);
-  unsigned rate = PREFERRED_RATE_HZ;
-  alsa.snd_pcm_hw_params_set_rate_near(device.pcm, hardware, &rate, nullptr);
-  snd_pcm_uframes_t period = PERIOD_FRAMES;
-  alsa.snd_pcm_hw_params_set_period_size_near(device.pcm, hardware, &period, nullptr);
-  snd_pcm_uframes_t bufferFrames = period * PERIODS_PER_BUFFER;
-  alsa.snd_pcm_hw_params_set_buffer_size_near(device.pcm, hardware, &bufferFrames);
-  if ((error = alsa.snd_pcm_hw_params(device.pcm, hardware)) < 0) refuse("refused its settings", error);
-  alsa.snd_pcm_hw_params_get_period_size(hardware, &period, nullptr);
-  alsa.snd_pcm_hw_params_get_rate(hardware, &rate, nullptr);
-
-  snd_pcm_sw_params_t* software = nullptr;
-  if ((error = alsa.snd_pcm_sw_params_malloc(&software)) < 0) refuse("could not be set up", error);
-  const std::unique_ptr<snd_pcm_sw_params_t, decltype(alsa.snd_pcm_sw_params_free)> softwareHeld(
-      software, alsa.snd_pcm_sw_params_free);
-  alsa.snd_pcm_sw_params_current(device.pcm, software);
-  alsa.snd_pcm_sw_params_set_avail_min(device.pcm, software, period);
-  alsa.snd_pcm_sw_params_set_start_threshold(device.pcm, software, period);
-  if ((error = alsa.snd_pcm_sw_params(device.pcm, software)) < 0) refuse("refused its settings", error);
-  alsa.snd_pcm_drop(device.pcm);  // nothing plays until the first tone
-
+    throw AudioUnavailable(alsaProblem("the sound device \"" + name + "\" refused mono playback", error));
+  }
   device.description = "ALSA PCM " + name;
-  device.sampleRateHz = static_cast<int>(rate);
-  device.periodFrames = static_cast<std::int64_t>(period);
   return device;
 }
 
@@ -128,6 +169,8 @@ AlsaAudioOutput::AlsaAudioOutput(Clock& clock, const std::string& pcmName, int v
       device_(openDevice(pcmName)),
       renderer_(device_.sampleRateHz, volumePercent),
       timeline_(device_.sampleRateHz) {
+  periodFrames_.store(device_.periodFrames);
+  keyingLeadFrames_.store(static_cast<std::int64_t>(KEYING_SHAPE.periodFrames * KEYING_SHAPE.periods));
   timeline_.anchor(0, clock_.now());
   writer_ = std::thread([this] { writeLoop(); });
 }
@@ -146,20 +189,82 @@ AlsaAudioOutput::~AlsaAudioOutput() {
 
 Nanos AlsaAudioOutput::timelineNow() { return timeline_.timelineAt(clock_.now()); }
 
-FastTicks AlsaAudioOutput::earliestStartTick() {
-  if (failed_.load(std::memory_order_acquire)) return wallClockEarliestTick(timelineNow());
-  // The writer may be rendering a period that has already taken its commands, so a tone
-  // handed over now lands a period later at the soonest; the edge leaves a cut room to fall.
-  const std::int64_t margin = device_.periodFrames + renderer_.edgeSamples();
+std::int64_t AlsaAudioOutput::framesIn(Nanos span) const {
+  return static_cast<std::int64_t>(static_cast<WideInt>(span) * device_.sampleRateHz / 1'000'000'000);
+}
+
+Nanos AlsaAudioOutput::timeOf(std::int64_t frames) const {
+  return static_cast<Nanos>(static_cast<WideInt>(frames) * 1'000'000'000 / device_.sampleRateHz);
+}
+
+// The first sample a tone handed over now can still be written at, before the device has
+// taken it up: past what the device's own buffering behind our writes holds (a sound
+// server's plugin keeps a period or more of it) and a period of the hardware's.
+std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
+  const std::int64_t ahead =
+      downstreamFrames_.load(std::memory_order_acquire) + periodFrames_.load() + framesIn(WRITER_WAKE_TIME);
+  return timeline_.sampleHeardAt(now) + ahead;
+}
+
+// While keying, a tone starts, and a cut lands, one lead from what is heard: what the
+// writer keeps written ahead of the sound, then a period it may be in the middle of, then
+// the edge a cut falls in. Start and cut alike, so that each tone lasts exactly as long as
+// the key was held, whether the device was running or has to be started again; a cut keeps
+// the lead its tone started with (until the writer has measured it, a guess of the whole
+// buffer) where that is the longer.
+std::int64_t AlsaAudioOutput::keyingOffset() const {
+  // Before the device has been set up for keying, the period it will have.
+  const std::int64_t period = keying_.load(std::memory_order_acquire)
+                                  ? periodFrames_.load(std::memory_order_acquire)
+                                  : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
+  return keyingLeadFrames_.load(std::memory_order_acquire) + period + renderer_.edgeSamples();
+}
+
+std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now, std::int64_t offset) const {
+  const std::int64_t margin = offset - keyingLeadFrames_.load(std::memory_order_acquire);
+  std::int64_t first = timeline_.sampleHeardAt(now) + offset;
   if (running_.load(std::memory_order_acquire))
-    return firstFastTickFrom(renderedEnd_.load(std::memory_order_acquire) + margin, device_.sampleRateHz);
-  return firstFastTickFrom(timeline_.sampleHeardAt(clock_.now() + RESTART_TIME) + margin,
+    first = std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
+  else
+    first = std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
+  return first;
+}
+
+FastTicks AlsaAudioOutput::earliestStartTick() {
+  const Nanos now = clock_.now();
+  if (failed_.load(std::memory_order_acquire)) return wallClockEarliestTick(timelineNow());
+  if (wantedKeying_.load(std::memory_order_acquire)) {
+    toneOffsetFrames_ = keyingOffset();
+    return firstFastTickFrom(keyingStartSample(now, toneOffsetFrames_), device_.sampleRateHz);
+  }
+  if (!running_.load(std::memory_order_acquire))
+    return firstFastTickFrom(firstWritableSample(now + RESTART_TIME), device_.sampleRateHz);
+  // Written ahead, nothing lies beyond the known tones: the next one joins them back to
+  // back unless the device is about to play out what it has.
+  return firstFastTickFrom(std::max(renderedEnd_.load(std::memory_order_acquire), firstWritableSample(now)),
                            device_.sampleRateHz);
 }
 
-void AlsaAudioOutput::play(const ScheduledTone& tone) { hand({Command::Kind::Play, tone, 0}); }
+// A cut of what is written ahead takes the device's samples back (or drops them), so it
+// lands where a tone could start, with room for its fall.
+FastTicks AlsaAudioOutput::earliestCutTick() {
+  const Nanos now = clock_.now();
+  if (failed_.load(std::memory_order_acquire)) return earliestStartTick();
+  if (wantedKeying_.load(std::memory_order_acquire)) {
+    return firstFastTickFrom(keyingStartSample(now, std::max(toneOffsetFrames_, keyingOffset())),
+                             device_.sampleRateHz);
+  }
+  return firstFastTickFrom(firstWritableSample(now) + renderer_.edgeSamples(), device_.sampleRateHz);
+}
 
-void AlsaAudioOutput::cutFrom(FastTicks tick) { hand({Command::Kind::Cut, {}, tick}); }
+void AlsaAudioOutput::play(const ScheduledTone& tone) { hand({Command::Kind::Play, tone, 0, {}}); }
+
+void AlsaAudioOutput::cutFrom(FastTicks tick) { hand({Command::Kind::Cut, {}, tick, {}}); }
+
+void AlsaAudioOutput::setLatencyMode(LatencyMode mode) {
+  wantedKeying_.store(mode == LatencyMode::Keying, std::memory_order_release);
+  hand({Command::Kind::Mode, {}, 0, mode});
+}
 
 // A full ring means the writer no longer runs; the tone is then lost, as the sound is.
 void AlsaAudioOutput::hand(const Command& command) {
@@ -182,80 +287,226 @@ void AlsaAudioOutput::fail(const std::string& reason) {
 }
 
 // The writer's: moves the handed-over commands into the renderer. Answers whether any came.
+// A cut of samples already written ahead takes them back from the device.
 bool AlsaAudioOutput::takeCommands() {
   bool any = false;
   Command command;
   while (commands_.pop(command)) {
     any = true;
-    if (command.kind == Command::Kind::Play) {
-      renderer_.play(command.tone);
-      knownEnd_ = std::max(knownEnd_, renderer_.sampleOf(command.tone.endTick()));
-    } else {
-      renderer_.cutFrom(command.cutTick);
-      knownEnd_ = std::min(knownEnd_, renderer_.sampleOf(command.cutTick));
+    switch (command.kind) {
+      case Command::Kind::Play:
+        renderer_.play(command.tone);
+        knownEnd_ = std::max(knownEnd_, renderer_.sampleOf(command.tone.endTick()));
+        break;
+      case Command::Kind::Cut:
+        renderer_.cutFrom(command.cutTick);
+        knownEnd_ = std::min(knownEnd_, renderer_.sampleOf(command.cutTick));
+        // The fall lies in the edge before the cut.
+        takeBackFrom(renderer_.sampleOf(command.cutTick) - renderer_.edgeSamples());
+        break;
+      case Command::Kind::Mode:
+        wantedMode_ = command.mode;
+        break;
     }
   }
   return any;
 }
 
+// The writer's, written ahead: where the device already holds samples from this one on,
+// they are taken back so that the cut is written in their place; a device that cannot take
+// them all back is dropped, which silences it at once.
+void AlsaAudioOutput::takeBackFrom(std::int64_t sample) {
+  const std::int64_t rendered = renderedEnd_.load(std::memory_order_relaxed);
+  if (!running_.load(std::memory_order_relaxed) || keying_.load(std::memory_order_relaxed) ||
+      sample >= rendered)
+    return;
+  const AlsaLibrary& alsa = alsaLibrary();
+  const auto wanted = static_cast<snd_pcm_uframes_t>(rendered - sample);
+  const snd_pcm_sframes_t rewound = alsa.snd_pcm_rewind(device_.pcm, wanted);
+  if (rewound >= static_cast<snd_pcm_sframes_t>(wanted)) {
+    renderedEnd_.store(sample, std::memory_order_release);
+    return;
+  }
+  alsa.snd_pcm_drop(device_.pcm);
+  // Nothing from now on was played: the renderer forgets it, and the next tone starts the
+  // device again.
+  const std::int64_t heard = timeline_.sampleHeardAt(clock_.now());
+  renderer_.cutFrom(firstFastTickFrom(heard, device_.sampleRateHz));
+  knownEnd_ = std::min(knownEnd_, heard);
+  renderedEnd_.store(heard, std::memory_order_release);
+  running_.store(false, std::memory_order_release);
+}
+
+// The writer's: prepares the dropped device, in the latency mode last asked for.
+bool AlsaAudioOutput::startDevice() {
+  const AlsaLibrary& alsa = alsaLibrary();
+  if (wantedMode_ != device_.mode) {
+    const int error = configure(device_, wantedMode_);
+    if (error < 0) {
+      fail(alsaProblem("the sound device refused its settings", error));
+      return false;
+    }
+    periodFrames_.store(device_.periodFrames, std::memory_order_release);
+  }
+  const int error = alsa.snd_pcm_prepare(device_.pcm);
+  if (error < 0) {
+    fail(alsaProblem("the sound device stopped", error));
+    return false;
+  }
+  // The first sample written is heard about now.
+  const Nanos now = clock_.now();
+  const std::int64_t first =
+      std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
+  timeline_.anchor(first, now);
+  renderedEnd_.store(first, std::memory_order_release);
+  keying_.store(device_.mode == LatencyMode::Keying, std::memory_order_release);
+  running_.store(true, std::memory_order_release);
+  return true;
+}
+
 void AlsaAudioOutput::writeLoop() {
   const AlsaLibrary& alsa = alsaLibrary();
-  std::vector<float> samples(static_cast<std::size_t>(device_.periodFrames));
-  std::vector<std::int16_t> converted(samples.size());
+  Buffers buffers;
   for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      woken_.wait(lock, [this] { return quit_ || commandWaiting_; });
-      if (quit_) return;
-      commandWaiting_ = false;
-    }
-    takeCommands();
-    if (failed_.load(std::memory_order_relaxed)) continue;
-    // From a dropped device: the first period written is heard about now.
-    const int error = alsa.snd_pcm_prepare(device_.pcm);
-    if (error < 0) {
-      fail(alsaProblem("the sound device stopped", error));
-      continue;
-    }
-    renderedEnd_.store(
-        std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(clock_.now())),
-        std::memory_order_release);
-    running_.store(true, std::memory_order_release);
-    for (std::int64_t idlePeriods = 0;;) {
+    // Asleep while the device is dropped and nothing is left to be heard.
+    if (failed_.load(std::memory_order_relaxed) || knownEnd_ <= timeline_.sampleHeardAt(clock_.now())) {
       {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        woken_.wait(lock, [this] { return quit_ || commandWaiting_; });
         if (quit_) return;
-        // A tone handed over from here on finds the device dropped and waits for the prepare.
-        if (idlePeriods >= IDLE_PERIODS_BEFORE_DROP && !commandWaiting_) {
-          running_.store(false, std::memory_order_release);
-          break;
-        }
         commandWaiting_ = false;
       }
-      if (takeCommands()) idlePeriods = 0;
-      if (!writePeriod(samples, converted)) break;
-      const bool idle = renderer_.empty() && renderedEnd_.load(std::memory_order_relaxed) >= knownEnd_;
-      idlePeriods = idle ? idlePeriods + 1 : 0;
+      takeCommands();
+      continue;
     }
+    if (!startDevice()) continue;
+    const auto period = static_cast<std::size_t>(device_.periodFrames);
+    buffers.samples.resize(std::max(buffers.samples.size(), period));
+    buffers.converted.resize(buffers.samples.size());
+    const bool quit = device_.mode == LatencyMode::Keying ? keyingLoop(buffers) : writeAheadLoop(buffers);
+    running_.store(false, std::memory_order_release);
     alsa.snd_pcm_drop(device_.pcm);
+    if (quit) return;
   }
 }
 
-// Renders and writes one period; answers false when the device has failed for good.
-bool AlsaAudioOutput::writePeriod(std::vector<float>& samples, std::vector<std::int16_t>& converted) {
+// The writer's, while the hand key plays: a period at a time, silence between the tones,
+// until the tones have run out and a little silence has followed. Answers true on quit.
+bool AlsaAudioOutput::keyingLoop(Buffers& buffers) {
+  for (std::int64_t idlePeriods = 0;;) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (quit_) return true;
+      const bool switching = wantedMode_ != device_.mode;
+      // A tone handed over from here on finds the device dropped and waits for the prepare.
+      if ((idlePeriods >= IDLE_PERIODS_BEFORE_DROP || (switching && idlePeriods > 0)) && !commandWaiting_)
+        return false;
+      commandWaiting_ = false;
+    }
+    if (takeCommands()) idlePeriods = 0;
+    if (!writePeriod(buffers)) return false;
+    const bool idle = renderer_.empty() && renderedEnd_.load(std::memory_order_relaxed) >= knownEnd_;
+    idlePeriods = idle ? idlePeriods + 1 : 0;
+  }
+}
+
+// The writer's, for practice runs: every known tone written at once, a long one topped up
+// as it plays, until the device has played out the last of them. Answers true on quit.
+bool AlsaAudioOutput::writeAheadLoop(Buffers& buffers) {
+  const std::int64_t horizon = device_.bufferFrames - 2 * device_.periodFrames;
+  for (;;) {
+    const Nanos now = clock_.now();
+    const std::int64_t heard = timeline_.sampleHeardAt(now);
+    const std::int64_t rendered = renderedEnd_.load(std::memory_order_relaxed);
+    const std::int64_t upTo = std::min(knownEnd_, heard + horizon);
+    // The known tones are written whole when they fit the horizon; a longer one is topped
+    // up once half the horizon has played.
+    const bool due = upTo == knownEnd_ || rendered <= heard + horizon / 2;
+    if (rendered < upTo && due && running_.load(std::memory_order_relaxed)) {
+      if (!writeAhead(upTo, buffers)) return false;
+      continue;
+    }
+    // Played out, or dropped by a cut: the next tone starts the device again.
+    if (heard >= rendered || !running_.load(std::memory_order_relaxed)) {
+      return false;
+    }
+    // Asleep until a command comes, the device is about to run dry, or a long tone needs
+    // more: whichever is first.
+    Nanos wakeAt = timeline_.timeHeard(rendered);
+    if (knownEnd_ > rendered) wakeAt = std::min(wakeAt, timeline_.timeHeard(rendered - horizon / 2));
+    std::unique_lock lock(mutex_);
+    woken_.wait_for(lock, std::chrono::nanoseconds(std::max<Nanos>(wakeAt - clock_.now(), 0)),
+                    [this] { return quit_ || commandWaiting_; });
+    if (quit_) return true;
+    commandWaiting_ = false;
+    lock.unlock();
+    takeCommands();
+  }
+}
+
+// The writer's: renders the samples up to upTo and writes them. Answers false when the
+// device has failed for good.
+bool AlsaAudioOutput::writeAhead(std::int64_t upTo, Buffers& buffers) {
+  while (renderedEnd_.load(std::memory_order_relaxed) < upTo) {
+    const std::int64_t first = renderedEnd_.load(std::memory_order_relaxed);
+    const std::int64_t count = std::min<std::int64_t>(upTo - first, device_.periodFrames);
+    if (!writeFrames(first, count, buffers)) return false;
+  }
+  // Where the device reports what it holds, that places the timeline; a device that takes
+  // samples at once (ALSA's null and file PCMs) reports nothing, and the clock goes on.
+  const AlsaLibrary& alsa = alsaLibrary();
+  snd_pcm_sframes_t available = 0;
+  snd_pcm_sframes_t delay = 0;
+  if (alsa.snd_pcm_avail_delay(device_.pcm, &available, &delay) == 0 && delay > 0) {
+    // The delay a plugin reports jitters by its server's periods; followed write by write,
+    // the timeline would stand still after each jump back while the sound plays on, and
+    // the next tone would come late. The clock keeps the time; only a drift is mended.
+    const Nanos now = clock_.now();
+    const std::int64_t heard = renderedEnd_.load(std::memory_order_relaxed) - delay;
+    if (std::abs(heard - timeline_.sampleHeardAt(now)) > framesIn(ANCHOR_TOLERANCE)) timeline_.anchor(heard, now);
+    const std::int64_t held = device_.bufferFrames - available;
+    downstreamFrames_.store(std::max<std::int64_t>(delay - held, 0), std::memory_order_release);
+  }
+  renderer_.forgetBefore(timeline_.sampleHeardAt(clock_.now()));
+  return true;
+}
+
+// Renders and writes one period while keying; answers false when the device has failed
+// for good.
+bool AlsaAudioOutput::writePeriod(Buffers& buffers) {
   const AlsaLibrary& alsa = alsaLibrary();
   const std::int64_t first = renderedEnd_.load(std::memory_order_relaxed);
   snd_pcm_sframes_t delay = 0;
-  if (alsa.snd_pcm_delay(device_.pcm, &delay) < 0 || delay < 0) delay = 0;
-  timeline_.anchor(first, clock_.now() + static_cast<Nanos>(static_cast<WideInt>(delay) * 1'000'000'000 /
-                                                            device_.sampleRateHz));
-  renderer_.render(first, std::span<float>(samples));
+  if (alsa.snd_pcm_delay(device_.pcm, &delay) == 0 && delay > 0)
+    timeline_.anchor(first, clock_.now() + timeOf(delay));
+  if (!writeFrames(first, device_.periodFrames, buffers)) return false;
+  renderer_.forgetBefore(first + device_.periodFrames);
+  keyingLeadFrames_.store(first + device_.periodFrames - timeline_.sampleHeardAt(clock_.now()),
+                          std::memory_order_release);
+  // A PCM that takes samples as fast as they come (ALSA's null device and the plugins on
+  // it) would let the writer race ahead of the clock: the timeline runs on the clock, and
+  // the writer waits until the period it wrote is due.
+  if (alsa.snd_pcm_delay(device_.pcm, &delay) == 0 && delay <= 0) {
+    std::unique_lock lock(mutex_);
+    woken_.wait_for(lock,
+                    std::chrono::nanoseconds(std::max<Nanos>(timeline_.timeHeard(first) - clock_.now(), 0)),
+                    [this] { return quit_; });
+  }
+  return true;
+}
+
+// Renders count samples from first and writes them; answers false when the device has
+// failed for good.
+bool AlsaAudioOutput::writeFrames(std::int64_t first, std::int64_t count, Buffers& buffers) {
+  const AlsaLibrary& alsa = alsaLibrary();
+  const std::span<float> samples(buffers.samples.data(), static_cast<std::size_t>(count));
+  renderer_.render(first, samples);
   const void* data = samples.data();
   if (!device_.floatSamples) {
-    toSixteenBitSamples(samples, converted.data());
-    data = converted.data();
+    toSixteenBitSamples(samples, buffers.converted.data());
+    data = buffers.converted.data();
   }
-  auto frames = static_cast<snd_pcm_uframes_t>(device_.periodFrames);
+  auto frames = static_cast<snd_pcm_uframes_t>(count);
   while (frames > 0) {
     const snd_pcm_sframes_t written = alsa.snd_pcm_writei(device_.pcm, data, frames);
     if (written >= 0) {
@@ -271,13 +522,7 @@ bool AlsaAudioOutput::writePeriod(std::vector<float>& samples, std::vector<std::
       return false;
     }
   }
-  renderedEnd_.store(first + device_.periodFrames, std::memory_order_release);
-  renderer_.forgetBefore(first + device_.periodFrames);
-  // A PCM that takes samples as fast as they come (ALSA's null device and the plugins on
-  // it) would let the writer race ahead of the clock: it is paced by the clock instead.
-  if (alsa.snd_pcm_delay(device_.pcm, &delay) == 0 && delay <= 0)
-    std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<Nanos>(
-        static_cast<WideInt>(device_.periodFrames) * 1'000'000'000 / device_.sampleRateHz)));
+  renderedEnd_.store(first + count, std::memory_order_release);
   return true;
 }
 

@@ -19,14 +19,22 @@ struct _snd_pcm;
 namespace tonwick {
 
 // An ALSA PCM through libasound, for machines without a sound server (consoles, small
-// boards). A writer thread renders the tones a period of about 256 frames at a time and
-// writes them to the device. Once the tones run out and a little silence has followed,
-// the device is dropped, so an idle program costs nothing; the next tone prepares it
-// again.
+// boards). A writer thread renders the tones and writes them to the device, in one of two
+// ways (setLatencyMode):
+// - written ahead, for practice runs: each tone is rendered and written the moment it is
+//   known, into a deep buffer; a long one is topped up as it plays. Nothing is written
+//   beyond the known tones, so the next one joins them back to back, and when they have
+//   played out the device is dropped.
+// - keying, for the hand key: a period of about 256 frames at a time, silence between the
+//   tones, so that a press is heard within a few milliseconds; once the tones run out and
+//   a little silence has followed, the device is dropped.
+// Either way an idle program costs nothing, and the next tone prepares the device again.
 //
-// The program thread hands tones and cuts over through a lock-free ring; the writer
-// publishes when each period it writes will be heard. If the device fails (unplugged),
-// the timeline runs on with the wall clock and stoppedReason() says what happened.
+// The program thread hands tones, cuts and the mode over through a lock-free ring; the
+// writer publishes when what it writes will be heard, and between its anchors, and while
+// the device is dropped, the heard timeline runs on with the clock. If the device fails
+// (unplugged), the timeline runs on with the wall clock and stoppedReason() says what
+// happened.
 class AlsaAudioOutput final : public HostAudioOutput {
  public:
   struct Pcm {
@@ -47,20 +55,23 @@ class AlsaAudioOutput final : public HostAudioOutput {
 
   Nanos timelineNow() override;
   FastTicks earliestStartTick() override;
+  FastTicks earliestCutTick() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
+  // Takes effect when the device next starts from silence.
+  void setLatencyMode(LatencyMode mode) override;
   void setBandConditions(const BandConditions* conditions) override { renderer_.setBandConditions(conditions); }
   std::string stoppedReason() override;
   std::string description() const override { return device_.description; }
 
   int sampleRateHz() const { return device_.sampleRateHz; }
-  std::int64_t periodFrames() const { return device_.periodFrames; }
 
  private:
   struct Command {
-    enum class Kind { Play, Cut } kind = Kind::Play;
+    enum class Kind { Play, Cut, Mode } kind = Kind::Play;
     ScheduledTone tone;
     FastTicks cutTick = 0;
+    LatencyMode mode = LatencyMode::WriteAhead;
   };
 
   struct Device {
@@ -68,26 +79,55 @@ class AlsaAudioOutput final : public HostAudioOutput {
     std::string description;
     int sampleRateHz = 0;
     bool floatSamples = true;
+    LatencyMode mode = LatencyMode::WriteAhead;
     std::int64_t periodFrames = 0;
+    std::int64_t bufferFrames = 0;
   };
   static Device openDevice(const std::string& pcmName);
+  static int configure(Device& device, LatencyMode mode);
 
+  // The writer's rendering space, a period long.
+  struct Buffers {
+    std::vector<float> samples;
+    std::vector<std::int16_t> converted;
+  };
+
+  std::int64_t framesIn(Nanos span) const;
+  Nanos timeOf(std::int64_t frames) const;
+  std::int64_t firstWritableSample(Nanos now) const;
+  std::int64_t keyingOffset() const;
+  std::int64_t keyingStartSample(Nanos now, std::int64_t offset) const;
   void hand(const Command& command);
   void writeLoop();
+  bool startDevice();
+  bool keyingLoop(Buffers& buffers);
+  bool writeAheadLoop(Buffers& buffers);
   bool takeCommands();
-  bool writePeriod(std::vector<float>& samples, std::vector<std::int16_t>& converted);
+  void takeBackFrom(std::int64_t sample);
+  bool writeAhead(std::int64_t upTo, Buffers& buffers);
+  bool writePeriod(Buffers& buffers);
+  bool writeFrames(std::int64_t first, std::int64_t count, Buffers& buffers);
   void fail(const std::string& reason);
 
   Clock& clock_;
-  Device device_;
+  std::int64_t toneOffsetFrames_ = 0;  // the program thread's: the keying offset of the last tone placed
+  Device device_;                      // its buffer shape the writer's, once the writer runs
   // The writer's own.
   ToneRenderer renderer_;
   std::int64_t knownEnd_ = 0;
+  LatencyMode wantedMode_ = LatencyMode::WriteAhead;
   // Shared.
   HeardTimeline timeline_;
   SpscRing<Command, 64> commands_;
   std::atomic<std::int64_t> renderedEnd_{0};
+  std::atomic<std::int64_t> periodFrames_{0};
+  // What the device holds behind the samples it reports as waiting (a plugin's own buffer).
+  std::atomic<std::int64_t> downstreamFrames_{0};
   std::atomic<bool> running_{false};
+  std::atomic<bool> keying_{false};        // the device runs on the keying buffer
+  std::atomic<bool> wantedKeying_{false};  // the program asked for it
+  // How far the keying writer keeps ahead of the sound, as last measured.
+  std::atomic<std::int64_t> keyingLeadFrames_{0};
   std::atomic<bool> failed_{false};
   std::string failure_;  // written before failed_ is set, read after
   std::mutex mutex_;

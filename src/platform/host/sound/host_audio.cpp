@@ -6,6 +6,7 @@
 #include "platform/host/sound/alsa_audio_output.h"
 #include "platform/host/sound/pulse_audio_output.h"
 #include "platform/host/sound/recording_audio_output.h"
+#include "platform/host/sound/reopening_audio_output.h"
 #include "platform/host/sound/silent_audio_output.h"
 
 namespace tonwick {
@@ -30,7 +31,7 @@ std::unique_ptr<HostAudioOutput> openDevice(const AudioOptions& options, Clock& 
 
 }  // namespace
 
-HostAudio::HostAudio(std::unique_ptr<AudioOutput> output, HostAudioOutput* device,
+HostAudio::HostAudio(std::unique_ptr<AudioOutput> output, ReopeningAudioOutput* device,
                      RecordingAudioOutput* recorder, std::string startNotice)
     : output_(std::move(output)),
       device_(device),
@@ -52,10 +53,7 @@ std::vector<std::string> HostAudio::endNotices() {
   std::vector<std::string> notices;
   if (!startNotice_.empty()) notices.push_back(startNotice_);
   if (device_ != nullptr) {
-    const std::string reason = device_->stoppedReason();
-    if (!reason.empty())
-      notices.push_back("the sound stopped during the run: " + reason + "; the run went on silently");
-    if (const std::string stall = device_->stallReport(); !stall.empty()) notices.push_back(stall);
+    for (std::string& notice : device_->notices()) notices.push_back(std::move(notice));
   }
   if (recordingFailed()) notices.push_back(recorder_->failure());
   return notices;
@@ -65,13 +63,17 @@ bool HostAudio::recordingFailed() const { return recorder_ != nullptr && !record
 
 HostAudio openHostAudio(const AudioOptions& options, Clock& clock) {
   std::string notice;
-  std::unique_ptr<HostAudioOutput> device = options.noSound ? nullptr : openDevice(options, clock, notice);
-  HostAudioOutput* const devicePointer = device.get();
   std::unique_ptr<AudioOutput> output;
-  if (device) {
-    output = std::move(device);
-  } else {
+  ReopeningAudioOutput* device = nullptr;
+  if (options.noSound) {
     output = std::make_unique<SilentAudioOutput>(clock);
+  } else {
+    // The options and the clock outlive every run: the device is opened again with them.
+    auto reopening = std::make_unique<ReopeningAudioOutput>(
+        openDevice(options, clock, notice),
+        [options, &clock](std::string& problem) { return openDevice(options, clock, problem); }, clock);
+    device = reopening.get();
+    output = std::move(reopening);
   }
   RecordingAudioOutput* recorder = nullptr;
   if (!options.recordPath.empty()) {
@@ -80,7 +82,7 @@ HostAudio openHostAudio(const AudioOptions& options, Clock& clock) {
     recorder = recording.get();
     output = std::move(recording);
   }
-  return HostAudio(std::move(output), devicePointer, recorder, notice);
+  return HostAudio(std::move(output), device, recorder, notice);
 }
 
 std::string audioDeviceListing() {

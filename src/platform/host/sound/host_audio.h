@@ -10,8 +10,8 @@
 
 namespace tonwick {
 
-class HostAudioOutput;
 class RecordingAudioOutput;
+class ReopeningAudioOutput;
 
 // The sound options of the command line.
 struct AudioOptions {
@@ -27,7 +27,7 @@ inline constexpr int RECORDING_SAMPLE_RATE_HZ = 44100;
 // The audio output of the whole run and what it has to tell the user.
 class HostAudio {
  public:
-  HostAudio(std::unique_ptr<AudioOutput> output, HostAudioOutput* device, RecordingAudioOutput* recorder,
+  HostAudio(std::unique_ptr<AudioOutput> output, ReopeningAudioOutput* device, RecordingAudioOutput* recorder,
             std::string startNotice);
   ~HostAudio();
   HostAudio(HostAudio&&) noexcept;
@@ -42,7 +42,8 @@ class HostAudio {
   // Ends the recording (the file is complete after it); the sound goes on.
   void finishRecording();
   // What to say after the end, one line each: the start notice, the sound that stopped
-  // in the middle of the run, the recording that failed.
+  // in the middle of a run and the sound that came back for a later one, the recording
+  // that failed.
   std::vector<std::string> endNotices();
   // Whether the recording the user asked for is incomplete: the program then ends with a
   // failure status.
@@ -50,14 +51,16 @@ class HostAudio {
 
  private:
   std::unique_ptr<AudioOutput> output_;
-  HostAudioOutput* device_ = nullptr;
+  ReopeningAudioOutput* device_ = nullptr;  // none with --no-sound
   RecordingAudioOutput* recorder_ = nullptr;
   std::string startNotice_;
 };
 
 // Builds the audio output for the whole run: a PulseAudio (or PipeWire) server when one
 // answers, else ALSA's default (or named) PCM, else, or with --no-sound, a silent output
-// with the same timing; wrapped in the recorder when --record names a file. No sound
+// with the same timing; wrapped in the recorder when --record names a file. Without
+// --no-sound, a device that has stopped, or none at start, is looked for again, the same
+// way, at the start of each practice run. No sound
 // library writes to the terminal while it does. A file that cannot be recorded to throws
 // RecordingError.
 HostAudio openHostAudio(const AudioOptions& options, Clock& clock);

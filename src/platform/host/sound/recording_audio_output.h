@@ -30,6 +30,7 @@ class RecordingAudioOutput final : public AudioOutput {
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override { played_->setLatencyMode(mode); }
+  void startOfRun() override { played_->startOfRun(); }
   void setBandConditions(const BandConditions* conditions) override {
     played_->setBandConditions(conditions);
     tape_.setBandConditions(conditions);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host/sound/sound_file_sink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -32,6 +36,32 @@ int majorFormatFor(const std::string& path) {
   return 0;
 }
 
+// The file to record to, emptied, as a descriptor. Only a new file or a regular one is
+// taken: a named pipe without a reader would hold the program before its screen opens,
+// and a device is no recording. O_NONBLOCK keeps the open itself from waiting.
+int openRecordingFile(const std::string& path) {
+  const auto refusal = [&path](const std::string& reason) {
+    return RecordingError("cannot record to " + path + ": " + reason);
+  };
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    throw refusal(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0) throw refusal(errno == ENXIO ? "not a regular file" : std::strerror(errno));
+  std::string problem;
+  if (::fstat(fd, &info) != 0) {
+    problem = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = "not a regular file";
+  } else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0) {
+    problem = std::strerror(errno);
+  }
+  if (problem.empty()) return fd;
+  ::close(fd);
+  throw refusal(problem);
+}
+
 }  // namespace
 
 SoundFileSink::SoundFileSink(const std::string& path, int sampleRateHz) : path_(path) {
@@ -49,8 +79,13 @@ SoundFileSink::SoundFileSink(const std::string& path, int sampleRateHz) : path_(
   }
   if (info.format == 0)
     throw RecordingError("cannot record to " + path + ": that format takes no mono samples");
-  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file_ == nullptr) throw RecordingError("cannot record to " + path + ": " + sf_strerror(nullptr));
+  fd_ = openRecordingFile(path);
+  // The descriptor stays ours, closed by close(), whatever libsndfile does on a failure.
+  file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
+  if (file_ == nullptr) {
+    ::close(fd_);
+    throw RecordingError("cannot record to " + path + ": " + sf_strerror(nullptr));
+  }
 }
 
 SoundFileSink::~SoundFileSink() { close(); }
@@ -59,12 +94,14 @@ void SoundFileSink::close() {
   if (file_ == nullptr) return;
   // Closing writes what the coder still holds and the header's lengths.
   errno = 0;
-  if (sf_close(file_) != 0 && failure_.empty()) {
+  const bool closed = sf_close(file_) == 0 && ::close(fd_) == 0;
+  if (!closed && failure_.empty()) {
     const int error = errno;
     failure_ = "recording to " + path_ +
                " failed as it was closed: " + (error != 0 ? std::strerror(error) : "the file is incomplete");
   }
   file_ = nullptr;
+  fd_ = -1;
 }
 
 void SoundFileSink::write(std::span<const float> samples) {

@@ -19,7 +19,8 @@ class RecordingError : public std::runtime_error {
 // A mono sound file written through libsndfile, its format taken from the file name's
 // extension (wav, flac, ogg, and whatever else libsndfile writes). The samples are kept
 // as exactly as the format allows: float where it can, else 24 or 16 bits, else its
-// compressed coding.
+// compressed coding. Only a new file or a regular one is recorded to; anything else (a
+// named pipe, a device) is refused at once.
 class SoundFileSink final : public SampleSink {
  public:
   SoundFileSink(const std::string& path, int sampleRateHz);  // throws RecordingError
@@ -39,6 +40,7 @@ class SoundFileSink final : public SampleSink {
 
  private:
   std::string path_;
+  int fd_ = -1;
   SNDFILE* file_ = nullptr;
   std::string failure_;
 };

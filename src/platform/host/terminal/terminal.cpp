@@ -306,7 +306,12 @@ void Terminal::takeInput() {
   if (input.empty()) return;
   const Nanos now = clock_.now();
   const TerminalInput read = readTerminalInput(input, keyEventsPushed_ || now < keyEventFormsUntil_);
-  for (const KeyPress& press : read.presses) pendingKeys_.push_back(press);
+  for (const KeyPress& press : read.presses) {
+    // While the notice covers the screen the learner cannot see what a key would do, so
+    // no key reaches the screen underneath; Ctrl-C still ends the program.
+    if (tooSmall_ && !press.ctrlBreak) continue;
+    pendingKeys_.push_back(press);
+  }
   for (const CtrlKeyEvent& event : read.ctrlEvents) ctrlEvents_.push_back({now, event});
   if (read.keyboardFlags) keyboardFlags_ = read.keyboardFlags;
   if (read.deviceAttributes) deviceAttributesSeen_ = true;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/numbers/number_text.h"
+#include "platform/numbers/decimal_reading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,49 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The ALSA output on a device that plays in real time: the program plays a file run at
+# 20 wpm through the ALSA plugin of the private sound server (ALSA's pulse plugin for
+# PulseAudio, PipeWire's own for PipeWire; --audio-device names no sink of the server, so
+# the ALSA output opens that PCM) into its null sink, recorded at the monitor. The run is
+# written ahead into a deep buffer, so no late wake-up lets the device run dry: the
+# recording decodes to the text and its marks, gaps and mark-to-mark periods have their
+# lengths. Skipped where no sound server can run or its ALSA plugin is not installed
+# (libasound2-plugins, pipewire-alsa).
+# Usage: sound_alsa.sh <tonwick-binary> <data-dir>
+source "$(dirname "$0")/tmux_helpers.bash"
+source "$(dirname "$0")/sound_helpers.bash"
+find_tonwick "$1" "$2"
+find_sound_tools
+start_pulse
+# Where PipeWire serves the sound, ALSA reaches it through PipeWire's plugin (whose package
+# conflicts with pulseaudio), not through its pulse server.
+case $SOUND_SERVER in
+  pulseaudio) pcm=pulse package=libasound2-plugins ;;
+  pipewire) pcm=pipewire package=pipewire-alsa ;;
+esac
+compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_$pcm.so" >/dev/null ||
+  skip "ALSA's $pcm plugin is not installed ($package)"
+start_tmux 80 25 screen-256color
+
+# The first line of the shipped PARIS.TXT, about forty seconds at 20 wpm.
+head -1 "$2/PARIS.TXT" >"$DATA_COPY/LINE1.TXT"
+recording="$PULSE_DIR/monitor.raw"
+record_sink "$recording"
+type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK' --audio-device $pcm; echo probe-exit=\$?"
+start_with_defaults
+file_run_at_20wpm LINE1.TXT
+wait_for_text 'freq:  750' || fail "the run did not start"
+# The server names its client: ALSA's plugin, not the program's own PulseAudio output.
+client=$(env $PULSE_ENV pactl list sink-inputs | grep -F 'application.name')
+echo "playing into the sink: $client"
+grep -qi 'ALSA' <<<"$client" || fail "the program does not play through ALSA: $client"
+wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 90 || fail "the file run did not end at the file's end"
+answer 7 'Enter menu number (1-7) [ 4 ] ?'
+expect_exit 0
+stop_recording
+pane_text | grep -iE 'ALSA lib|^[EWI]: \[|assertion' && fail "a sound library wrote to the terminal (above)"
+
+# A device that ran dry would stretch the gap it fell in; on a quiet machine none is
+# stretched. On a loaded one the program or the server now and then wakes late, as
+# through the server's own protocol: five marks in a hundred may show that.
+expect_heard_at_20wpm "$recording" "$(normalised_words <"$DATA_COPY/LINE1.TXT")" 5
+echo "sound through ALSA into $SOUND_SERVER: decoded to the text, every mark and gap as at 20 wpm"
