@@ -59,8 +59,13 @@ expect_length "with sound, the sink suspended for 5 s"
 answer 7 'Enter menu number (1-7) [ 4 ] ?'
 expect_exit 0
 notice=$(pane_text | grep -F 'tonwick: the sound stalled for')
-[[ -n "$notice" ]] || fail "no notice after the end that the sound stalled"
-echo "after the end: $notice"
+# PulseAudio stops a suspended sink's streams, which the program reports after the end;
+# PipeWire's pulse server goes on taking the stream's samples (measured: no stall to
+# report), so there only the run's length is held to.
+if [[ $SOUND_SERVER == pulseaudio ]]; then
+  [[ -n "$notice" ]] || fail "no notice after the end that the sound stalled"
+fi
+echo "after the end: ${notice:-no stall to report}"
 
 # Suspended before the start: the program wakes the sink, and the run is heard.
 env $PULSE_ENV pactl suspend-sink tw 1 || fail "pactl could not suspend the sink"
