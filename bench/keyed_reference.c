@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     perror(device);
     return 1;
   }
-  const pa_sample_spec spec = {PA_SAMPLE_S16LE, rate, 1};
+  const pa_sample_spec sample_format = {PA_SAMPLE_S16LE, rate, 1};
   const size_t samples = (size_t)rate * (size_t)tone_ms / 1000;
   int16_t* tone = malloc(samples * sizeof *tone);
   for (size_t i = 0; i < samples; i++)
@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
     }
     pa_threaded_mainloop_wait(loop);
   }
-  pa_stream* stream = pa_stream_new(context, "keyed-reference", &spec, NULL);
+  pa_stream* stream = pa_stream_new(context, "keyed-reference", &sample_format, NULL);
   pa_stream_set_state_callback(stream, signal_stream, NULL);
-  const uint32_t frame = (uint32_t)pa_frame_size(&spec);
+  const uint32_t frame = (uint32_t)pa_frame_size(&sample_format);
   pa_buffer_attr asked = {(uint32_t)-1, frame, frame, frame, (uint32_t)-1};
   pa_stream_connect_playback(
       stream, NULL, &asked,

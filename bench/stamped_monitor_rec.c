@@ -66,13 +66,13 @@ static void connected(pa_context* context, void* source) {
     }
     return;
   }
-  const pa_sample_spec spec = {PA_SAMPLE_S16LE, (uint32_t)rate, 1};
-  pa_stream* stream = pa_stream_new(context, "stamped-monitor-rec", &spec, NULL);
+  const pa_sample_spec sample_format = {PA_SAMPLE_S16LE, (uint32_t)rate, 1};
+  pa_stream* stream = pa_stream_new(context, "stamped-monitor-rec", &sample_format, NULL);
   pa_stream_set_read_callback(stream, take, NULL);
   pa_buffer_attr asked;
   memset(&asked, 0xff, sizeof asked);
   const char* fragment_us = getenv("REC_FRAG_US");
-  asked.fragsize = (uint32_t)pa_usec_to_bytes(fragment_us ? (pa_usec_t)atoi(fragment_us) : 1000, &spec);
+  asked.fragsize = (uint32_t)pa_usec_to_bytes(fragment_us ? (pa_usec_t)atoi(fragment_us) : 1000, &sample_format);
   if (pa_stream_connect_record(
           stream, source, &asked,
           PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE) < 0) {
