@@ -18,6 +18,17 @@ LINE=$'2024-03-09T18:05:41\tkoch\t12\t12.5\t20\t640\t120\t109\t6\t5\t3\t86.6\tQ:
 # report keeps; reading a file whole would pass it by far.
 MEMORY_KB=65536
 
+# Under the sanitizers the bound cannot be set (their shadow memory alone passes it); the
+# plain build's run holds the program to it and to the long log, this one, ten times
+# slower, to everything else on a tenth of it.
+BOUND="in ${MEMORY_KB} KB"
+LOG_RUNS=3000000
+if [[ -n "${TONWICK_SANITIZED:-}" ]]; then
+  MEMORY_KB=unlimited
+  BOUND="(sanitized build: no address-space bound)"
+  LOG_RUNS=300000
+fi
+
 # progress FILE: runs tonwick --progress FILE within the memory bound and a time limit;
 # sets STATUS, OUT and ERR (file names).
 progress() {
@@ -29,13 +40,13 @@ head -c 1000000 /dev/zero | tr '\0' '\t' >tabs.log
 progress tabs.log
 [[ $STATUS -eq 0 ]] || fail "a million tabs: status $STATUS, $(head -c 300 err)"
 grep -qxF 'tonwick: tabs.log line 1: longer than 16384 bytes; skipped' err || fail "a million tabs: $(cat err)"
-echo "a million tabs: named and skipped in ${MEMORY_KB} KB"
+echo "a million tabs: named and skipped $BOUND"
 
-{ echo "$HEADER"; yes "$LINE" | head -n 3000000; } >big.log
+{ echo "$HEADER"; yes "$LINE" | head -n $LOG_RUNS; } >big.log
 progress big.log
-[[ $STATUS -eq 0 ]] || fail "a 200 MB log: status $STATUS, $(head -c 300 err)"
-grep -qE '^2024-03-09 3000000 runs   88\.6 % \|' out || fail "a 200 MB log: $(tail -2 out)"
-echo "a log of $(($(stat -c %s big.log) / 1000000)) MB: read in ${MEMORY_KB} KB"
+[[ $STATUS -eq 0 ]] || fail "a long log: status $STATUS, $(head -c 300 err)"
+grep -qE "^2024-03-09 $LOG_RUNS runs +88\\.6 % \\|" out || fail "a long log: $(tail -2 out)"
+echo "a log of $(($(stat -c %s big.log) / 1000000)) MB: read $BOUND"
 
 head -c 50000000 /dev/urandom >garbage.log
 progress garbage.log

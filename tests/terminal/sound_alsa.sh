@@ -31,7 +31,6 @@ record_sink "$recording"
 type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK' --audio-device $pcm; echo probe-exit=\$?"
 start_with_defaults
 file_run_at_20wpm LINE1.TXT
-wait_for_text 'freq:  750' || fail "the run did not start"
 # The server names its client: ALSA's plugin, not the program's own PulseAudio output.
 client=$(env $PULSE_ENV pactl list sink-inputs | grep -F 'application.name')
 echo "playing into the sink: $client"

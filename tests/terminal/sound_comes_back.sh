@@ -22,7 +22,6 @@ type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK'; echo probe-exit=
 start_with_defaults
 
 file_run_at_20wpm SHORT.TXT
-wait_for_text 'freq:  750' || fail "the first run did not start"
 sleep 2
 kill_pulse
 wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the run did not go on to the file's end without its server"

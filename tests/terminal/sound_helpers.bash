@@ -230,10 +230,13 @@ expect_heard_at_20wpm() {
 # The text as the decoder should read it: upper case, words separated by one blank.
 normalised_words() { tr -s ' \r\n' ' ' | sed 's/^ //; s/ $//'; }
 
-# file_run_at_20wpm FILE: the practice file run, answered from the main menu, at 20 wpm.
+# file_run_at_20wpm FILE: the practice file run, answered from the main menu, at 20 wpm,
+# once its screen is up: until then the menu's prompt may still be showing from the last
+# run, and a wait for the run's end would take it for the new one.
 file_run_at_20wpm() {
   answer 4 'Enter menu number (1-7)'
   answer "$1" 'Enter file name  ['
   answer 20 'Overall wpm  ['
   answer 20 'Character wpm  ['
+  wait_for_text 'freq:  750' || fail "the run of $1 did not start"
 }

@@ -34,7 +34,6 @@ echo "sound through $SOUND_SERVER: decoded to the text, marks and gaps as at 20 
 # file's end on the clock, taking as long as the first run did (to a second or two).
 started=$SECONDS
 file_run_at_20wpm SHORT.TXT
-wait_for_text 'freq:  750' || fail "the second run did not start"
 sleep 3
 kill_pulse
 wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 60 || fail "the run did not go on to the file's end without its sound server"

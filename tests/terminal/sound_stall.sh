@@ -23,7 +23,6 @@ timed_file_run() {
   local started
   started=$(now_ms)
   file_run_at_20wpm SHORT.TXT
-  wait_for_text 'freq:  750' || fail "the run did not start"
   "$@"
   wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 120 || fail "the file run did not end at the file's end"
   RUN_MS=$(($(now_ms) - started))
