@@ -4,9 +4,9 @@
 # null sink (started by sound_helpers.bash) while the serial driver stand-in plays the key,
 # and the sink's monitor is recorded. At every pace a learner keys, each press must reach
 # the sink as one tone of its hold to 5 ms, and the --record copy must hold the same tones;
-# the decoder and the paddles' keyer must read what they read with --no-sound (the keyer
-# times its elements, the decoder its marks, on the heard timeline, which must run on the
-# clock while nothing sounds). A tone is measured from its first to its last sample above
+# the decoder must read what it reads with --no-sound (it times its marks on the heard
+# timeline, which must run on the clock while nothing sounds). The paddles are heard in
+# hand_key_paddles_sound.sh. A tone is measured from its first to its last sample above
 # a tenth of its peak. Its soft fall (4 ms) can only begin once the key has opened, so a
 # keyed tone reads 2.4 ms longer than the press and the gap after it as much shorter;
 # those are the lengths expected, to 5 ms. The driver plays the key in real time on a
@@ -18,6 +18,7 @@
 source "$(dirname "$0")/tmux_helpers.bash"
 source "$(dirname "$0")/sound_helpers.bash"
 source "$(dirname "$0")/hand_key_helpers.bash"
+source "$(dirname "$0")/hand_key_sound_helpers.bash"
 find_tonwick "$1" "$2"
 find_sound_tools
 find_key_standin
@@ -45,43 +46,6 @@ keyed_edges() {
 slow_presses() { "$DRIVER" "$1" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' {1..30}); }
 fast_dits() { "$DRIVER" "$1" presses --hold-ms 60 --gap-ms 60 $(printf '0:0 %.0s' {1..30}); }
 paris_at_25wpm() { "$DRIVER" "$1" contacts $(keyed_edges 48 .--. .- .-. .. ...); }
-cq_on_iambic_paddles() { cq_on_paddles cts dsr "$1"; }
-
-# expect_tones WHAT FILE COUNT TONE_LENGTHS-OPTIONS...: COUNT tones whose marks and gaps fit
-# to 5 ms (seven in eight) and to 10 ms (all, unless the options allow some to miss).
-expect_tones() {
-  local what=$1 file=$2 count=$3 report loose tones
-  shift 3
-  report=$("$TONE_LENGTHS" "$file" --tolerance-ms 5 --period-tolerance-ms 10 --max-disturbed-percent 13 "$@") ||
-    fail "$what: a tone or gap is off by more than 5 ms: $report"
-  loose=$("$TONE_LENGTHS" "$file" --tolerance-ms 10 --period-tolerance-ms 10 "$@") ||
-    fail "$what: a tone or gap is off by more than 10 ms: $loose"
-  tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
-  [[ "$tones" == "$count" ]] || fail "$what: $count presses sounded as $tones tones: $report"
-  echo "  $what: $(echo "$report" | grep '^marks')"
-}
-
-# keyed_heard NAME PLAY COUNT MEASURE [OPTIONS...]: the program with OPTIONS on a fresh key
-# line, PLAY keying it while the sink is recorded; COUNT tones measured with the options
-# MEASURE names (an array) on the sink and in the recording. COPIED holds the copy window's
-# first row as the key left it.
-keyed_heard() {
-  local name=$1 play=$2 count=$3 measure=$4
-  shift 4
-  local lines="$DATA_COPY/lines-$name" wav="$DATA_COPY/$name.wav" monitor="$PULSE_DIR/$name.raw"
-  local -n lengths=$measure
-  "$DRIVER" "$lines" create
-  record_sink "$monitor"
-  hand_key_run "$lines" "$wav" "$@"
-  "$play" "$lines"
-  sleep 0.7
-  COPIED=$(screen_lines | sed -n 16p)
-  leave_hand_key
-  stop_recording
-  echo "$name:"
-  expect_tones "$name on the sink" "$monitor" "$count" --raw $RECORD_RATE_HZ "${lengths[@]}"
-  expect_tones "$name in the recording" "$wav" "$count" "${lengths[@]}"
-}
 
 slow=(--marks 102.4 --gaps 397.6)
 keyed_heard slow-presses slow_presses 30 slow
@@ -92,15 +56,6 @@ keyed_heard fast-dits fast_dits 30 fast
 paris=(--marks 50.4,146.4 --gaps 45.6,141.6)
 keyed_heard paris-25wpm paris_at_25wpm 14 paris --decode
 [[ "$COPIED" == "PARIS" ]] || fail "the decoder read '$COPIED' from PARIS with sound, as it does with --no-sound"
-echo "  decoded: $COPIED"
-
-# The keyer's elements at the header's 15 wpm, as paddle_keying.sh finds them with --no-sound
-# (the keyer knows their ends, so no fall comes late). The letter gap follows the driver's
-# edge against the keyer's element clock in real time: the two marks on either side of it
-# may miss.
-keyer=(--marks 79,242 --gaps 79,221 --max-disturbed-percent 25)
-keyed_heard iambic-b-cq cq_on_iambic_paddles 8 keyer --keyer iambic-b --decode
-[[ "$COPIED" == "CQ" ]] || fail "the paddles' CQ read '$COPIED' with sound, as it does with --no-sound"
 echo "  decoded: $COPIED"
 
 straight=(--marks 62.4,182.4 --gaps 57.6,177.6)

@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by the tests of the hand key heard through a sound server, sourced after
+# tmux_helpers.bash, sound_helpers.bash and hand_key_helpers.bash: a keying played while
+# the sink's monitor is recorded, and its tones measured on the sink and in the --record
+# copy.
+
+# expect_tones WHAT FILE COUNT TONE_LENGTHS-OPTIONS...: COUNT tones whose marks and gaps fit
+# to 5 ms (seven in eight) and to 10 ms (all, unless the options allow some to miss).
+expect_tones() {
+  local what=$1 file=$2 count=$3 report loose tones
+  shift 3
+  report=$("$TONE_LENGTHS" "$file" --tolerance-ms 5 --period-tolerance-ms 10 --max-disturbed-percent 13 "$@") ||
+    fail "$what: a tone or gap is off by more than 5 ms: $report"
+  loose=$("$TONE_LENGTHS" "$file" --tolerance-ms 10 --period-tolerance-ms 10 "$@") ||
+    fail "$what: a tone or gap is off by more than 10 ms: $loose"
+  tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
+  [[ "$tones" == "$count" ]] || fail "$what: $count presses sounded as $tones tones: $report"
+  echo "  $what: $(echo "$report" | grep '^marks')"
+}
+
+# keyed_heard NAME PLAY COUNT MEASURE [OPTIONS...]: the program with OPTIONS on a fresh key
+# line, PLAY keying it while the sink is recorded; COUNT tones measured with the options
+# MEASURE names (an array) on the sink and in the recording. COPIED holds the copy window's
+# first row as the key left it.
+keyed_heard() {
+  local name=$1 play=$2 count=$3 measure=$4
+  shift 4
+  local lines="$DATA_COPY/lines-$name" wav="$DATA_COPY/$name.wav" monitor="$PULSE_DIR/$name.raw"
+  local -n lengths=$measure
+  "$DRIVER" "$lines" create
+  record_sink "$monitor"
+  hand_key_run "$lines" "$wav" "$@"
+  "$play" "$lines"
+  sleep 0.7
+  COPIED=$(screen_lines | sed -n 16p)
+  leave_hand_key
+  stop_recording
+  echo "$name:"
+  expect_tones "$name on the sink" "$monitor" "$count" --raw $RECORD_RATE_HZ "${lengths[@]}"
+  expect_tones "$name in the recording" "$wav" "$count" "${lengths[@]}"
+}
+
