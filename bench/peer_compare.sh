@@ -9,7 +9,9 @@
 # Before each trainer starts, the pane is settled: the shell has cleared it and answered,
 # and tmux has had time to redraw it, so that no trainer pays for the resize or for the
 # last one's exit. For each round and size it reports the start-up time (from the shell
-# starting the command to its first screen text showing in the pane), the CPU used while
+# starting the command to its first screen text showing in the pane; and, with no terminal
+# emulator in the way, on a bare pseudo-terminal of the same size, the median of
+# BARE_STARTS starts, 5 unless told otherwise, timed by first_screen), the CPU used while
 # sending and while idle at its menu (time on a CPU of all its threads, from
 # /proc/PID/task/*/schedstat), the peak resident memory (VmHWM) and the timing error of the
 # recorded sink (the largest error of a mark-to-mark period, in samples at 22050 Hz); then
@@ -67,11 +69,24 @@ settle_pane() {
   wait_for_text "settled-$settles" || fail "the shell in the pane did not answer"
   nap 0.5
 }
-# launch COMMAND TEXT: runs the command in a settled pane; the milliseconds from the shell
-# starting it (stamped by the shell itself, a builtin, just before it forks) until TEXT
-# shows in the pane, polled every 2 ms.
+FIRST_SCREEN=$build/bench/first_screen
+[[ -x "$FIRST_SCREEN" ]] || skip "first_screen not built at $FIRST_SCREEN (target first_screen)"
+bare_starts=${BARE_STARTS:-5}
+# bare_startup COMMAND TEXT: the median milliseconds until TEXT comes from the command
+# started on a bare pseudo-terminal of the pane's size, in the pane's environment.
+bare_startup() {
+  for ((i = 0; i < bare_starts; i++)); do
+    (cd "$DATA_COPY" && eval "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=screen-256color LANG=C.UTF-8 $PULSE_ENV \
+      '$FIRST_SCREEN' '$pane_size' '$2' $1") | cut -d' ' -f1
+  done >"$results/bare"
+  median 1 "$results/bare"
+}
+# launch COMMAND TEXT: the start-up on a bare pseudo-terminal; then the command run in a
+# settled pane, and the milliseconds from the shell starting it (stamped by the shell
+# itself, a builtin, just before it forks) until TEXT shows in the pane, polled every 2 ms.
 launch() {
-  local end_us start_us
+  local end_us start_us bare
+  bare=$(bare_startup "$1" "$2")
   settle_pane
   type_line "cd '$DATA_COPY' && printf %s \"\$EPOCHREALTIME\" >'$start_stamp' && env $PULSE_ENV $1; echo probe-exit=\$?"
   for ((i = 0; i < 2500; i++)); do
@@ -80,13 +95,13 @@ launch() {
   done
   end_us=${EPOCHREALTIME/./}
   start_us=$(tr -d . <"$start_stamp")
-  echo $(((end_us - start_us) / 1000))
+  echo "$(((end_us - start_us) / 1000)) $bare"
 }
 period_error_samples() {
   "$TONE_LENGTHS" "$1" --raw $RECORD_RATE_HZ --marks "$2" --gaps "$3" --period-tolerance-ms 1000 |
     tee >(grep -E '^(marks|gaps|largest)' >&2) | awk -v rate=$RECORD_RATE_HZ '/largest period error/ {printf "%.1f", $4 * rate / 1000}'
 }
-report() { printf '| %s | %s ms | %s %% | %s %% | %s KiB | %s samples |\n' "$@"; }
+report() { printf '| %s | %s ms | %s ms | %s %% | %s %% | %s KiB | %s samples |\n' "$@"; }
 
 # tonwick: a file of PARIS words, the file run at 20 wpm; idle at the main menu.
 for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"
@@ -138,13 +153,16 @@ measure_cwcp() {
 median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 # The pane at COLUMNSxROWS; each launch then settles it.
-resize_pane() { tmux_cmd resize-window -t probe -x "${1%x*}" -y "${1#*x}"; }
+resize_pane() {
+  pane_size=$1
+  tmux_cmd resize-window -t probe -x "${1%x*}" -y "${1#*x}"
+}
 
 read -ra trainers <<<"${PEER_TRAINERS:-tonwick cwcp}"
 results=$(mktemp -d)
 at_exit "rm -rf '$results'"
-echo "| trainer | start-up | CPU sending | CPU idle | peak memory | timing error |"
-echo "|---|---|---|---|---|---|"
+echo "| trainer | start-up in tmux | start-up, bare pty | CPU sending | CPU idle | peak memory | timing error |"
+echo "|---|---|---|---|---|---|---|"
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 for ((round = 1; round <= rounds; round++)); do
   for size in "${sizes[@]}"; do
@@ -159,7 +177,7 @@ done
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 for size in "${sizes[@]}"; do
   for trainer in "${trainers[@]}"; do
-    report "$trainer, ${size/x/ x }, median of $rounds" $(for c in 1 2 3 4 5; do median $c "$results/$trainer-$size"; done)
+    report "$trainer, ${size/x/ x }, median of $rounds" $(for c in 1 2 3 4 5 6; do median $c "$results/$trainer-$size"; done)
   done
 done
 for size in "${sizes[@]}"; do
@@ -167,15 +185,15 @@ for size in "${sizes[@]}"; do
     [[ $trainer == cwcp ]] && continue
     echo
     echo "$trainer as a share of cwcp at ${size/x/ x } (medians):"
-    for c in 1 2 3 4; do
-      name=$(echo "start-up,CPU sending,CPU idle,peak memory" | cut -d, -f$c)
+    for c in 1 2 3 4 5; do
+      name=$(echo "start-up in tmux,start-up on a bare pty,CPU sending,CPU idle,peak memory" | cut -d, -f$c)
       awk -v n="$name" -v t="$(median $c "$results/$trainer-$size")" -v p="$(median $c "$results/cwcp-$size")" \
         'BEGIN {printf "  %s: %.3fx\n", n, (p > 0 ? t / p : 0)}'
     done
-    # Start-up is the noisiest figure: the rounds' own shares, each against cwcp's in the
-    # same round, show how far one round moves.
+    # Start-up in tmux is the noisiest figure: the rounds' own shares, each against cwcp's
+    # in the same round, show how far one round moves.
     paste -d' ' <(cut -d' ' -f1 "$results/$trainer-$size") <(cut -d' ' -f1 "$results/cwcp-$size") |
       awk '{printf "%.3f\n", ($2 > 0 ? $1 / $2 : 0)}' >"$results/share"
-    echo "  start-up, round by round: $(sed 's/$/x/' "$results/share" | tr '\n' ' ')(median $(median 1 "$results/share")x)"
+    echo "  start-up in tmux, round by round: $(sed 's/$/x/' "$results/share" | tr '\n' ' ')(median $(median 1 "$results/share")x)"
   done
 done
