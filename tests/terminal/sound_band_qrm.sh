@@ -30,12 +30,7 @@ head -1 "$2/PARIS.TXT" >"$DATA_COPY/LINE1.TXT"
 recording="$PULSE_DIR/monitor.raw"
 record_sink "$recording"
 type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK' --qrm --band-seed $seed; echo probe-exit=\$?"
-start_with_defaults
-file_run_at_20wpm LINE1.TXT
-wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 90 || fail "the file run did not end at the file's end"
-answer 7 'Enter menu number (1-7) [ 4 ] ?'
-expect_exit 0
-expect_sane_terminal
+file_run_to_its_end LINE1.TXT
 stop_recording
 
 # band_of RAW CENTRE-HZ: the recording as a receiver tuned to the centre hears it: a

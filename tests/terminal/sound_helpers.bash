@@ -251,6 +251,18 @@ expect_heard_at_20wpm() {
 # The text as the decoder should read it: upper case, words separated by one blank.
 normalised_words() { tr -s ' \r\n' ' ' | sed 's/^ //; s/ $//'; }
 
+# file_run_to_its_end FILE: after the start-up questions, the file run at 20 wpm, which ends
+# by itself at the file's end, back at the menu; then the end of the program, with the
+# terminal as it was.
+file_run_to_its_end() {
+  start_with_defaults
+  file_run_at_20wpm "$1"
+  wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 90 || fail "the file run did not end at the file's end"
+  answer 7 'Enter menu number (1-7) [ 4 ] ?'
+  expect_exit 0
+  expect_sane_terminal
+}
+
 # file_run_at_20wpm FILE: the practice file run, answered from the main menu, at 20 wpm,
 # once its screen is up: until then the menu's prompt may still be showing from the last
 # run, and a wait for the run's end would take it for the new one.
