@@ -160,8 +160,28 @@ AlsaAudioOutput::Device AlsaAudioOutput::openDevice(const std::string& pcmName) 
     alsa.snd_pcm_close(device.pcm);
     throw AudioUnavailable(alsaProblem("the sound device \"" + name + "\" refused mono playback", error));
   }
+  device.name = name;
   device.description = "ALSA PCM " + name;
   return device;
+}
+
+// Sets the device up for another latency mode on a handle of its own: PipeWire's plugin,
+// set up a second time on the same handle, takes the new settings but never plays them.
+// Answers the ALSA error, 0 when it took the settings; after an error the device is closed.
+int AlsaAudioOutput::reopen(Device& device, LatencyMode mode) {
+  const AlsaLibrary& alsa = alsaLibrary();
+  alsa.snd_pcm_close(device.pcm);
+  device.pcm = nullptr;
+  int error = alsa.snd_pcm_open(&device.pcm, device.name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+  if (error < 0) {
+    device.pcm = nullptr;
+    return error;
+  }
+  if ((error = configure(device, mode)) < 0) {
+    alsa.snd_pcm_close(device.pcm);
+    device.pcm = nullptr;
+  }
+  return error;
 }
 
 AlsaAudioOutput::AlsaAudioOutput(Clock& clock, const std::string& pcmName, int volumePercent)
@@ -183,6 +203,7 @@ AlsaAudioOutput::~AlsaAudioOutput() {
   }
   woken_.notify_one();
   writer_.join();
+  if (device_.pcm == nullptr) return;  // it failed to open again
   alsa.snd_pcm_drop(device_.pcm);
   alsa.snd_pcm_close(device_.pcm);
 }
@@ -341,7 +362,7 @@ void AlsaAudioOutput::takeBackFrom(std::int64_t sample) {
 bool AlsaAudioOutput::startDevice() {
   const AlsaLibrary& alsa = alsaLibrary();
   if (wantedMode_ != device_.mode) {
-    const int error = configure(device_, wantedMode_);
+    const int error = reopen(device_, wantedMode_);
     if (error < 0) {
       fail(alsaProblem("the sound device refused its settings", error));
       return false;

@@ -76,6 +76,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
 
   struct Device {
     _snd_pcm* pcm = nullptr;
+    std::string name;  // the PCM as opened
     std::string description;
     int sampleRateHz = 0;
     bool floatSamples = true;
@@ -85,6 +86,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   };
   static Device openDevice(const std::string& pcmName);
   static int configure(Device& device, LatencyMode mode);
+  static int reopen(Device& device, LatencyMode mode);
 
   // The writer's rendering space, a period long.
   struct Buffers {
