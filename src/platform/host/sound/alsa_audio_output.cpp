@@ -27,15 +27,16 @@ struct BufferShape {
   snd_pcm_uframes_t periodFrames;
   unsigned periods;
 };
-constexpr BufferShape KEYING_SHAPE{256, 3};
+constexpr BufferShape KEYING_SHAPE{64, 3};
 constexpr BufferShape WRITE_AHEAD_SHAPE{512, 16};
 constexpr BufferShape shapeFor(LatencyMode mode) {
   return mode == LatencyMode::Keying ? KEYING_SHAPE : WRITE_AHEAD_SHAPE;
 }
-// While keying, silence played after the last tone before the device is dropped: a press
-// that comes a little later still joins without a restart, and the buffer holds only
-// silence when it is dropped.
-constexpr std::int64_t IDLE_PERIODS_BEFORE_DROP = 2 * KEYING_SHAPE.periods;
+// While keying, silence played after the last tone before the device is dropped (about a
+// second at 48 kHz): the next press of a hand that is keying finds the device running and
+// is heard a buffer later, not after a restart, and the buffer holds only silence when it
+// is dropped.
+constexpr std::int64_t IDLE_PERIODS_BEFORE_DROP = 48000 / KEYING_SHAPE.periodFrames;
 // A dropped device is prepared and started within this after the request reaches it.
 constexpr Nanos RESTART_TIME = 2'000'000;
 // Written ahead, how far the device's report of what it holds may stray from the clock's
@@ -227,25 +228,18 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
   return timeline_.sampleHeardAt(now) + ahead;
 }
 
-// While keying, a tone starts, and a cut lands, one lead from what is heard: what the
-// writer keeps written ahead of the sound, then a period it may be in the middle of, then
-// the edge a cut falls in. Start and cut alike, so that each tone lasts exactly as long as
-// the key was held, whether the device was running or has to be started again; a cut keeps
-// the lead its tone started with (until the writer has measured it, a guess of the whole
-// buffer) where that is the longer.
-std::int64_t AlsaAudioOutput::keyingOffset() const {
+// While keying, a tone starts one lead from what is heard: what the writer keeps written
+// ahead of the sound (until the writer has measured it, a guess of the whole buffer), then
+// a period it may be in the middle of; on a dropped device, past what the restart takes.
+std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
   // Before the device has been set up for keying, the period it will have.
   const std::int64_t period = keying_.load(std::memory_order_acquire)
                                   ? periodFrames_.load(std::memory_order_acquire)
                                   : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
-  return keyingLeadFrames_.load(std::memory_order_acquire) + period + renderer_.edgeSamples();
-}
-
-std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now, std::int64_t offset) const {
-  const std::int64_t margin = offset - keyingLeadFrames_.load(std::memory_order_acquire);
-  std::int64_t first = timeline_.sampleHeardAt(now) + offset;
+  std::int64_t first =
+      timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + period;
   if (running_.load(std::memory_order_acquire))
-    first = std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
+    first = std::max(first, renderedEnd_.load(std::memory_order_acquire) + period);
   else
     first = std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
   return first;
@@ -255,8 +249,9 @@ FastTicks AlsaAudioOutput::earliestStartTick() {
   const Nanos now = clock_.now();
   if (failed_.load(std::memory_order_acquire)) return wallClockEarliestTick(timelineNow());
   if (wantedKeying_.load(std::memory_order_acquire)) {
-    toneOffsetFrames_ = keyingOffset();
-    return firstFastTickFrom(keyingStartSample(now, toneOffsetFrames_), device_.sampleRateHz);
+    const std::int64_t first = keyingStartSample(now);
+    keyedStart_ = {first, now};
+    return firstFastTickFrom(first, device_.sampleRateHz);
   }
   if (!running_.load(std::memory_order_acquire))
     return firstFastTickFrom(firstWritableSample(now + RESTART_TIME), device_.sampleRateHz);
@@ -272,8 +267,15 @@ FastTicks AlsaAudioOutput::earliestCutTick() {
   const Nanos now = clock_.now();
   if (failed_.load(std::memory_order_acquire)) return earliestStartTick();
   if (wantedKeying_.load(std::memory_order_acquire)) {
-    return firstFastTickFrom(keyingStartSample(now, std::max(toneOffsetFrames_, keyingOffset())),
-                             device_.sampleRateHz);
+    // The tone lasts as long as the key was held, its fall after the key opened: counted
+    // from where its start was placed, not from what is heard now, which moves when a
+    // device that had to be started anew takes longer to sound than foreseen. Never where
+    // the writer has written or may be writing.
+    std::int64_t cut = keyedStart_.sample + framesIn(now - keyedStart_.at) + renderer_.edgeSamples();
+    if (running_.load(std::memory_order_acquire))
+      cut = std::max(cut, renderedEnd_.load(std::memory_order_acquire) +
+                              periodFrames_.load(std::memory_order_acquire) + renderer_.edgeSamples());
+    return firstFastTickFrom(cut, device_.sampleRateHz);
   }
   return firstFastTickFrom(firstWritableSample(now) + renderer_.edgeSamples(), device_.sampleRateHz);
 }
@@ -376,8 +378,11 @@ bool AlsaAudioOutput::startDevice() {
   }
   // The first sample written is heard about now.
   const Nanos now = clock_.now();
-  const std::int64_t first =
-      std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
+  std::int64_t first = std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
+  // A press that starts the device again is written first, with no silence before it, so
+  // that it sounds as soon as the device does: the timeline moves on to its start.
+  if (device_.mode == LatencyMode::Keying)
+    first = std::max(first, renderer_.soundFrom(first).value_or(first));
   timeline_.anchor(first, now);
   renderedEnd_.store(first, std::memory_order_release);
   keying_.store(device_.mode == LatencyMode::Keying, std::memory_order_release);
@@ -484,7 +489,8 @@ bool AlsaAudioOutput::writeAhead(std::int64_t upTo, Buffers& buffers) {
     // the next tone would come late. The clock keeps the time; only a drift is mended.
     const Nanos now = clock_.now();
     const std::int64_t heard = renderedEnd_.load(std::memory_order_relaxed) - delay;
-    if (std::abs(heard - timeline_.sampleHeardAt(now)) > framesIn(ANCHOR_TOLERANCE)) timeline_.anchor(heard, now);
+    if (std::abs(heard - timeline_.sampleHeardAt(now)) > framesIn(ANCHOR_TOLERANCE))
+      timeline_.anchor(heard, now);
     const std::int64_t held = device_.bufferFrames - available;
     downstreamFrames_.store(std::max<std::int64_t>(delay - held, 0), std::memory_order_release);
   }
