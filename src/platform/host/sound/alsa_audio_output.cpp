@@ -230,16 +230,18 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
 
 // While keying, a tone starts one lead from what is heard: what the writer keeps written
 // ahead of the sound (until the writer has measured it, a guess of the whole buffer), then
-// a period it may be in the middle of; on a dropped device, past what the restart takes.
+// a period it may be in the middle of, then the edge its cut will need; on a dropped
+// device, past what the restart takes.
 std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
   // Before the device has been set up for keying, the period it will have.
   const std::int64_t period = keying_.load(std::memory_order_acquire)
                                   ? periodFrames_.load(std::memory_order_acquire)
                                   : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
+  const std::int64_t margin = period + renderer_.edgeSamples();
   std::int64_t first =
-      timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + period;
+      timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + margin;
   if (running_.load(std::memory_order_acquire))
-    first = std::max(first, renderedEnd_.load(std::memory_order_acquire) + period);
+    first = std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
   else
     first = std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
   return first;
@@ -267,11 +269,11 @@ FastTicks AlsaAudioOutput::earliestCutTick() {
   const Nanos now = clock_.now();
   if (failed_.load(std::memory_order_acquire)) return earliestStartTick();
   if (wantedKeying_.load(std::memory_order_acquire)) {
-    // The tone lasts as long as the key was held, its fall after the key opened: counted
-    // from where its start was placed, not from what is heard now, which moves when a
+    // The tone lasts as long as the key was held, its fall included: counted from where
+    // its start was placed, not from what is heard now, which moves when a
     // device that had to be started anew takes longer to sound than foreseen. Never where
     // the writer has written or may be writing.
-    std::int64_t cut = keyedStart_.sample + framesIn(now - keyedStart_.at) + renderer_.edgeSamples();
+    std::int64_t cut = keyedStart_.sample + framesIn(now - keyedStart_.at);
     if (running_.load(std::memory_order_acquire))
       cut = std::max(cut, renderedEnd_.load(std::memory_order_acquire) +
                               periodFrames_.load(std::memory_order_acquire) + renderer_.edgeSamples());
@@ -378,11 +380,8 @@ bool AlsaAudioOutput::startDevice() {
   }
   // The first sample written is heard about now.
   const Nanos now = clock_.now();
-  std::int64_t first = std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
-  // A press that starts the device again is written first, with no silence before it, so
-  // that it sounds as soon as the device does: the timeline moves on to its start.
-  if (device_.mode == LatencyMode::Keying)
-    first = std::max(first, renderer_.soundFrom(first).value_or(first));
+  const std::int64_t first =
+      std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
   timeline_.anchor(first, now);
   renderedEnd_.store(first, std::memory_order_release);
   keying_.store(device_.mode == LatencyMode::Keying, std::memory_order_release);
