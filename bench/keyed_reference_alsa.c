@@ -15,8 +15,9 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "cts_key_line.h"
 
 int main(int argc, char** argv) {
   const char* device = getenv("MODEM_DEV");
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   snd_pcm_hw_params_set_period_size_near(pcm, hardware, &period, NULL);
   snd_pcm_hw_params_set_buffer_size_near(pcm, hardware, &buffer);
   if ((error = snd_pcm_hw_params(pcm, hardware)) < 0) {
-    fprintf(stderr, "keyed_reference_alsa: the device refused mono 16-bit playback: %s\n", snd_strerror(error));
+    fprintf(stderr, "keyed_reference_alsa: the device refused mono 16-bit playback: %s\n",
+            snd_strerror(error));
     return 1;
   }
   snd_pcm_hw_params_get_period_size(hardware, &period, NULL);
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
   snd_pcm_sw_params_current(pcm, software);
   snd_pcm_sw_params_set_start_threshold(pcm, software, 1);
   snd_pcm_sw_params(pcm, software);
-  fprintf(stderr, "keyed_reference_alsa: granted a period of %lu frames, a buffer of %lu (%.3f ms) at %u Hz\n",
+  fprintf(stderr,
+          "keyed_reference_alsa: granted a period of %lu frames, a buffer of %lu (%.3f ms) at %u Hz\n",
           (unsigned long)period, (unsigned long)buffer, buffer * 1000.0 / rate, rate);
 
   const size_t samples = (size_t)rate * (size_t)tone_ms / 1000;
@@ -67,25 +70,18 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < samples; i++)
     tone[i] = (int16_t)lrint(0.8 * 32767 * cos(2 * M_PI * 750.0 * (double)i / rate));
 
-  int bits = 0;
-  ioctl(line, TIOCMGET, &bits);
-  int was_on = (bits & TIOCM_CTS) != 0;
+  struct cts_key_line key = cts_key_line_of(line);
   for (;;) {
-    if (ioctl(line, TIOCMIWAIT, (unsigned long)TIOCM_CTS) != 0) continue;
-    ioctl(line, TIOCMGET, &bits);
-    const int on = (bits & TIOCM_CTS) != 0;
-    if (on && !was_on) {
-      snd_pcm_prepare(pcm);
-      for (size_t written = 0; written < samples;) {
-        const snd_pcm_sframes_t done = snd_pcm_writei(pcm, tone + written, samples - written);
-        if (done < 0) {
-          if (snd_pcm_recover(pcm, (int)done, 1) < 0) break;
-          continue;
-        }
-        written += (size_t)done;
+    wait_for_key_down(&key);
+    snd_pcm_prepare(pcm);
+    for (size_t written = 0; written < samples;) {
+      const snd_pcm_sframes_t done = snd_pcm_writei(pcm, tone + written, samples - written);
+      if (done < 0) {
+        if (snd_pcm_recover(pcm, (int)done, 1) < 0) break;
+        continue;
       }
-      snd_pcm_drain(pcm);
+      written += (size_t)done;
     }
-    was_on = on;
+    snd_pcm_drain(pcm);
   }
 }
