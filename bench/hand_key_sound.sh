@@ -116,15 +116,15 @@ paris_edges() {
   done
   echo "${edges[@]}"
 }
-# cpu_over PID COMMAND...: runs the command; the share of one core PID used meanwhile.
+# cpu_over PID COMMAND...: runs the command; the share of one core PID used meanwhile, in %.
 cpu_over() {
   local pid=$1 before started
   shift
   before=$(cpu_ns "$pid")
   started=$(date +%s%N)
-  "$@"
+  "$@" >/dev/null
   local elapsed=$(($(date +%s%N) - started))
-  awk -v p=$(($(cpu_ns "$pid") - before)) -v e=$elapsed 'BEGIN {printf "%.4f %%\n", 100 * p / e}'
+  awk -v p=$(($(cpu_ns "$pid") - before)) -v e=$elapsed 'BEGIN {printf "%.4f\n", 100 * p / e}'
 }
 for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"
 echo
@@ -133,17 +133,22 @@ for ((round = 1; round <= rounds; round++)); do
   lines="$results/lines-cpu"
   "$DRIVER" "$lines" create
   hand_key_run "$lines" "$results/cpu.wav"
-  printf '  round %d, keyed on the straight key: ' "$round"
-  cpu_over "$(probe_pid)" "$DRIVER" "$lines" contacts $(paris_edges)
+  keyed=$(cpu_over "$(probe_pid)" "$DRIVER" "$lines" contacts $(paris_edges))
   leave_hand_key
   type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK'; echo probe-exit=\$?"
   start_with_defaults
   pid=$(probe_pid)
   file_run_at_20wpm PARISES.TXT
   wait_for_text 'freq:  750' || fail "the practice run did not start"
-  printf '  round %d, a practice run sending: ' "$round"
-  cpu_over "$pid" sleep "$seconds"
+  sending=$(cpu_over "$pid" sleep "$seconds")
   tmux_cmd send-keys -t probe Escape
   answer 7 'Enter menu number (1-7) [ 4 ] ?'
   expect_exit 0
+  awk -v r="$round" -v k="$keyed" -v s="$sending" 'BEGIN {
+    printf "  round %d: keyed on the straight key %.4f %%, a practice run sending %.4f %%, keyed / sending %.3f\n", r, k, s, k / s
+  }' | tee -a "$results/cpu"
+done
+# The medians of the rounds, and the median of the rounds' ratios.
+for column in 8:keyed 14:sending 19:'keyed / sending'; do
+  echo "median of $rounds, ${column#*:}: $(median "${column%%:*}" "$results/cpu")"
 done
