@@ -13,7 +13,7 @@
 #   the same time of a practice run sending PARIS at 20 wpm (time on a CPU of all the
 #   process's threads, from /proc/PID/task/*/schedstat).
 #
-#   bench/hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]
+#   bench/hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]   # PRESSES 0: the CPU alone
 #
 # Pin it to cores of its own (taskset -c 2,3,4 ...) when other work runs on the machine.
 set -uo pipefail
@@ -81,23 +81,25 @@ measure_tonwick() {
   leave_hand_key
 }
 
-echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round:"
-for ((round = 1; round <= rounds; round++)); do
-  echo "round $round"
-  printf '  keyed_reference: '
-  measure_reference
-  printf '  tonwick, straight key: '
-  measure_tonwick straight
-  printf '  tonwick, iambic-b paddles: '
-  measure_tonwick paddles --keyer iambic-b
-done
-echo "$(sed -n 's/.*granted/granted/p' "$results/reference.log") (keyed_reference)"
 # median COLUMN FILE: the median of one column of the rounds.
 median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-for name in reference straight paddles; do
-  echo "$name: median $(median 6 "$results/$name") ms, 95th percentile $(median 8 "$results/$name") ms" \
-    "(medians of the rounds); sink latency while it played: $(cat "$results/$name.latency")"
-done
+if ((presses > 0)); then
+  echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round:"
+  for ((round = 1; round <= rounds; round++)); do
+    echo "round $round"
+    printf '  keyed_reference: '
+    measure_reference
+    printf '  tonwick, straight key: '
+    measure_tonwick straight
+    printf '  tonwick, iambic-b paddles: '
+    measure_tonwick paddles --keyer iambic-b
+  done
+  echo "$(sed -n 's/.*granted/granted/p' "$results/reference.log") (keyed_reference)"
+  for name in reference straight paddles; do
+    echo "$name: median $(median 6 "$results/$name") ms, 95th percentile $(median 8 "$results/$name") ms" \
+      "(medians of the rounds); sink latency while it played: $(cat "$results/$name.latency")"
+  done
+fi
 
 # CPU while keyed: PARIS at 20 wpm (60 ms units) again and again for SECONDS.
 paris_edges() {
@@ -132,7 +134,8 @@ echo "CPU over $seconds s, PARIS at 20 wpm, share of one core:"
 for ((round = 1; round <= rounds; round++)); do
   lines="$results/lines-cpu"
   "$DRIVER" "$lines" create
-  hand_key_run "$lines" "$results/cpu.wav"
+  # Not recorded: the practice run is not either.
+  hand_key_run "$lines" ""
   keyed=$(cpu_over "$(probe_pid)" "$DRIVER" "$lines" contacts $(paris_edges))
   leave_hand_key
   type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK'; echo probe-exit=\$?"
