@@ -2,6 +2,7 @@
 #include "platform/sound/tone_service.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tonwick {
 namespace {
@@ -18,18 +19,23 @@ Nanos firstSleep(Nanos span) {
 }
 
 // Waits, capturing keys only, until the tone heard reaches the tick that targetTick
-// names. The target is asked afresh after every wake-up: the audible timeline follows
-// the sound card, which need not keep pace with the clock the wait sleeps on.
+// names. The tick is taken once, as the wait begins: nothing changes the queue while the
+// caller waits, and a wake-up that comes late, after the tick at which the request could
+// go on, goes on at once. Asked afresh it would find the next tone sounding and wait for
+// that one too, and the request would come a tone late, too late to join it. The time
+// to sleep is asked afresh after every wake-up: the audible timeline follows the sound
+// card, which need not keep pace with the clock the wait sleeps on.
 template <typename TargetTick>
 void waitForTick(Clock& clock, AudioOutput& audio, Keyboard& keyboard, ToneQueue& queue,
                  TargetTick targetTick) {
+  std::optional<FastTicks> target;
   for (;;) {
     const Nanos heard = audio.timelineNow();
     const FastTicks nowTick = fastTickAt(heard);
     queue.forgetFinished(nowTick);
-    const FastTicks target = targetTick(nowTick);
-    if (target <= nowTick) return;
-    clock.waitUntil(clock.now() + firstSleep(startOfFastTick(target) - heard));
+    if (!target) target = targetTick(nowTick);
+    if (*target <= nowTick) return;
+    clock.waitUntil(clock.now() + firstSleep(startOfFastTick(*target) - heard));
     // Ctrl-Break ends the program from inside the wait; function keys are only noted.
     keyboard.capture();
   }

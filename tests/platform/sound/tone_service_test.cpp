@@ -170,5 +170,46 @@ TEST_F(ToneServiceTest, LongSequencesPlayBackToBackWithoutDrift) {
   EXPECT_EQ(nowTick(), 1 + totalTicks);
 }
 
+// A host that runs the program late, as a loaded machine does now and then: after every
+// wait the program thread gets its core back some milliseconds later.
+class LateClock final : public Clock {
+ public:
+  LateClock(SimClock& clock, Nanos lateness) : clock_(clock), lateness_(lateness) {}
+  Nanos now() override { return clock_.now(); }
+  TimeOfDay timeOfDay() override { return clock_.timeOfDay(); }
+  void waitUntil(Nanos deadline) override {
+    clock_.waitUntil(deadline);
+    clock_.advance(lateness_);
+  }
+  void wake() override {}
+
+ private:
+  SimClock& clock_;
+  Nanos lateness_;
+};
+
+// A request that could go on in the last tick of the tone before is woken after that
+// tone's end, with the next one sounding: it goes on at once, and its tone still joins
+// the one before back to back, rather than waiting for the sounding one's end as well
+// and leaving the output no time to join it.
+TEST_F(ToneServiceTest, ARequestWokenLateGoesOnAtOnceAndItsToneJoinsTheOneBefore) {
+  for (const Nanos lateness : {3 * MS, 20 * MS, 50 * MS}) {
+    SimClock simClock;
+    SimAudioOutput lateAudio{simClock};
+    LateClock lateClock{simClock, lateness};
+    ToneService late{lateClock, lateAudio, keyboard};
+    late.requestTone(750, 1);
+    late.requestTone(SILENT_HZ, 1);
+    late.requestTone(750, 3);
+    // The first's last tick begins at tick 33: the wait ends that much late.
+    EXPECT_EQ(simClock.now(), startOfFastTick(33) + lateness) << lateness;
+    late.requestTone(SILENT_HZ, 1);
+    EXPECT_EQ(fastTickAt(simClock.now()), fastTickAt(startOfFastTick(66) + lateness)) << lateness;
+    EXPECT_EQ(lateAudio.tones(), (std::vector<ScheduledTone>{
+                                     {750, 1, 33}, {SILENT_HZ, 34, 33}, {750, 67, 99}, {SILENT_HZ, 166, 33}}))
+        << lateness;
+  }
+}
+
 }  // namespace
 }  // namespace tonwick
