@@ -276,6 +276,7 @@ void PulseAudioOutput::openStream() {
                                                             : FALLBACK_SINK_LATENCY;
   stream_ = std::move(stream);
   streamWritten_ = 0;
+  seekBack_ = 0;
   flushing_ = false;
   timingAskedAt_.reset();
   settled_ = pa_context_rttime_new(
@@ -362,11 +363,19 @@ bool PulseAudioOutput::dry(Nanos now) const {
 // From a write made now to the first of its samples heard, on a stream that has run dry.
 Nanos PulseAudioOutput::startLatency() const { return sinkLatency_ + TRANSFER_MARGIN; }
 
+// The first sample a write made now can still change on a stream that plays: the sink
+// takes what it plays one latency ahead.
+std::int64_t PulseAudioOutput::firstChangeable(Nanos now) const {
+  return timeline_.sampleHeardAt(now + playingLatency_);
+}
+
 FastTicks PulseAudioOutput::earliestStartTick() {
   Connection::Lock lock(*connection_);
   const Nanos now = clock_.now();
   if (!stoppedReason_.empty()) return wallClockEarliestTick(timeline_.timelineAt(now));
-  if (!dry(now)) return firstFastTickFrom(writtenEnd_, SAMPLE_RATE_HZ);
+  // A stream that plays takes a tone right after what it was given, or one written over
+  // what it has not yet taken.
+  if (!dry(now)) return firstFastTickFrom(std::min(writtenEnd_, firstChangeable(now)), SAMPLE_RATE_HZ);
   return firstFastTickFrom(timeline_.sampleHeardAt(now + startLatency()), SAMPLE_RATE_HZ);
 }
 
@@ -386,6 +395,8 @@ void PulseAudioOutput::play(const ScheduledTone& tone) {
   Connection::Lock lock(*connection_);
   if (!renderer_.play(tone)) return;  // cannot happen: the queue holds at most three tones
   knownEnd_ = std::max(knownEnd_, renderer_.sampleOf(tone.endTick()));
+  // A tone placed within what is written (the silence after a cut) is written over it.
+  rewriteFrom(renderer_.sampleOf(tone.startTick));
   writeKnown();
 }
 
@@ -395,15 +406,29 @@ void PulseAudioOutput::cutFrom(FastTicks tick) {
   const std::int64_t cutSample = renderer_.sampleOf(tick);
   knownEnd_ = std::min(knownEnd_, cutSample);
   if (!stoppedReason_.empty() || writtenEnd_ <= cutSample) return;
-  // The server holds sound beyond the cut: it is dropped, and the fall and the rest are
-  // written from where the sink reads once the server has said where that is.
-  flushStream(false);
+  // The server holds sound beyond the cut, which lies beyond what its sink has taken: the
+  // fall and the silence after it are written over it. A flush would also do, but
+  // PipeWire's drops what its graph already holds and starts the stream again a period
+  // later, which splits the tone.
+  rewriteFrom(cutSample - renderer_.edgeSamples());
 }
 
-// Under the lock: drops what the server holds beyond what its sink has taken. Nothing is
-// written until it answers; the program thread never waits for it.
-void PulseAudioOutput::flushStream(bool restart) {
-  restartAfterFlush_ = restartAfterFlush_ || restart;
+// Under the lock: what is written from the sample on is written again, as the renderer
+// has it now; the sink has not yet taken it.
+void PulseAudioOutput::rewriteFrom(std::int64_t sample) {
+  if (!stoppedReason_.empty() || flushing_ || sample >= writtenEnd_) return;
+  const std::int64_t end = writtenEnd_;
+  const std::int64_t back = end - std::max(sample, timeline_.sampleHeardAt(clock_.now()));
+  writtenEnd_ -= back;
+  streamWritten_ -= back;
+  seekBack_ += back;
+  writeSamples(end);
+}
+
+// Under the lock: drops what the server holds beyond what its sink has taken, and the
+// stream starts afresh where the clock stands. Nothing is written until it answers; the
+// program thread never waits for it.
+void PulseAudioOutput::flushStream() {
   if (flushing_) return;
   flushing_ = true;
   connection_->freeTimeEvent(topUp_);
@@ -429,13 +454,11 @@ void PulseAudioOutput::flushed(pa_stream* stream) {
   if (timing != nullptr) {
     const std::int64_t readSample = timing->read_index / static_cast<std::int64_t>(sizeof(Sample));
     streamWritten_ = std::clamp<std::int64_t>(readSample, 0, streamWritten_);
+    seekBack_ = 0;
     writtenEnd_ = streamWritten_ + streamOffset_;
   }
-  if (restartAfterFlush_) {
-    // The sink plays nothing more of what it had: the stream starts afresh.
-    writtenEnd_ = std::min(writtenEnd_, timeline_.sampleHeardAt(clock_.now()));
-    restartAfterFlush_ = false;
-  }
+  // The sink plays nothing more of what it had: the stream starts afresh.
+  writtenEnd_ = std::min(writtenEnd_, timeline_.sampleHeardAt(clock_.now()));
   writeKnown();
 }
 
@@ -480,7 +503,7 @@ void PulseAudioOutput::timingArrived(pa_stream* stream) {
 // the stream starts again where the clock stands.
 void PulseAudioOutput::fallBehind(Nanos now) {
   if (!behindSince_) behindSince_ = now;
-  flushStream(true);
+  flushStream();
 }
 
 // Under the lock: writes the known tones, up to the top-up horizon.
@@ -544,10 +567,12 @@ void PulseAudioOutput::writeSamples(std::int64_t upTo) {
       done += piece.size();
     }
     if (count == 0 ||
-        pa_stream_write(stream_.get(), memory, count * sizeof(Sample), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        pa_stream_write(stream_.get(), memory, count * sizeof(Sample), nullptr,
+                        -seekBack_ * static_cast<std::int64_t>(sizeof(Sample)), PA_SEEK_RELATIVE) < 0) {
       pa_stream_cancel_write(stream_.get());
       return;
     }
+    seekBack_ = 0;
     writtenEnd_ += static_cast<std::int64_t>(count);
     streamWritten_ += static_cast<std::int64_t>(count);
     wrote = true;

@@ -23,8 +23,9 @@ namespace tonwick {
 // renders it at once and writes it to the server; a long tone (the hand key's, whose end
 // is not known) is written about 200 ms ahead and topped up by a timer. When the known
 // tones have been written the stream simply runs dry: an idle program causes no wake-ups
-// at all. A cut drops what the server still holds and writes a short fall from where the
-// server reads, so the tone stops at once without a click.
+// at all. A cut writes a short fall, and silence after it, over what the server holds
+// beyond what its sink has taken, so the tone stops at once without a click; a tone keyed
+// into that silence is written over it in turn.
 //
 // The audible timeline runs on the clock: a stream that has run dry starts again one sink
 // latency after the write, and the server's timing only nudges the timeline, a
@@ -60,7 +61,9 @@ class PulseAudioOutput final : public HostAudioOutput {
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override;
-  void setBandConditions(const BandConditions* conditions) override { renderer_.setBandConditions(conditions); }
+  void setBandConditions(const BandConditions* conditions) override {
+    renderer_.setBandConditions(conditions);
+  }
   std::string stoppedReason() override;
   std::string stallReport() override;
   std::string description() const override { return description_; }
@@ -79,11 +82,13 @@ class PulseAudioOutput final : public HostAudioOutput {
   void closeStream();
   bool dry(Nanos now) const;
   Nanos startLatency() const;
+  std::int64_t firstChangeable(Nanos now) const;
+  void rewriteFrom(std::int64_t sample);
   void writeKnown();
   void writeSamples(std::int64_t upTo);
   void armTopUp();
   void askTiming(Nanos now);
-  void flushStream(bool restart);
+  void flushStream();
   void flushed(pa_stream* stream);
   void timingArrived(pa_stream* stream);
   void fallBehind(Nanos now);
@@ -104,12 +109,12 @@ class PulseAudioOutput final : public HostAudioOutput {
   std::int64_t writtenEnd_ = 0;     // timeline sample after the last one written
   std::int64_t knownEnd_ = 0;       // timeline sample after the last one of the known tones
   std::int64_t streamWritten_ = 0;  // samples written to the stream since it opened
+  std::int64_t seekBack_ = 0;       // samples the next write goes back over what was written
   std::int64_t streamOffset_ = 0;   // timeline sample of the stream's sample 0, since its last start
   Nanos startHeardAt_ = 0;          // when the stream's last start is heard
   Nanos playingLatency_ = 0;        // the start latency that start was placed with
   // A flush under way: nothing is written until the server says where it reads.
   bool flushing_ = false;
-  bool restartAfterFlush_ = false;
   std::optional<Nanos> timingAskedAt_;  // none: ask with the next write
   std::optional<Nanos> behindSince_;    // the server's playback behind the clock since
   Nanos behindFor_ = 0;                 // all the time it was, before behindSince_
