@@ -3,22 +3,27 @@
 # Measures tonwick and a peer trainer from Debian, cwcp (package cwcp), doing the same
 # work in the same run: both send PARIS at 20 wpm and 750 Hz into a private PulseAudio
 # null sink (each through its own PulseAudio output), driven through tmux at each terminal
-# size of SIZES (columns x rows, 80x25 unless told otherwise), in ROUNDS interleaved rounds
-# (3 unless told otherwise; each round runs every size, tonwick then cwcp). For each round
-# and size it reports the
-# start-up time (launch to the first screen), the CPU used while sending and while idle
-# at its menu (time on a CPU of all its threads, from /proc/PID/task/*/schedstat), the
-# peak resident memory (VmHWM) and the timing error of the recorded sink (the largest
-# error of a mark-to-mark period, in samples at 22050 Hz); then the medians and tonwick's
-# figures as a share of cwcp's, size by size.
+# size of SIZES (columns x rows, 80x25 unless told otherwise), in ROUNDS rounds (3 unless
+# told otherwise; each round runs every size, and at each size every trainer, in an order
+# turned by one place each round, so that each trainer is first as often as the others).
+# Before each trainer starts, the pane is settled: the shell has cleared it and answered,
+# and tmux has had time to redraw it, so that no trainer pays for the resize or for the
+# last one's exit. For each round and size it reports the start-up time (from the shell
+# starting the command to its first screen text showing in the pane; and, with no terminal
+# emulator in the way, on a bare pseudo-terminal of the same size, the median of
+# BARE_STARTS starts, 5 unless told otherwise, timed by first_screen), the CPU used while
+# sending and while idle at its menu (time on a CPU of all its threads, from
+# /proc/PID/task/*/schedstat), the peak resident memory (VmHWM) and the timing error of the
+# recorded sink (the largest error of a mark-to-mark period, in samples at 22050 Hz); then
+# the medians and tonwick's figures as a share of cwcp's, size by size.
 #
 #   bench/peer_compare.sh <build-dir> [SECONDS] [ROUNDS] [SIZES]   # SIZES e.g. 80x25,200x60,400x120
 #
-# PEER_TRAINERS names what is measured, in order (default "tonwick cwcp"); "tonwick-band"
-# is tonwick with every band condition on (--snr 10 --qsb --qrm --qrn --fist), whose sink
-# holds noise and so has no timing error to read.
+# PEER_TRAINERS names what is measured (default "tonwick cwcp"); "tonwick-band" is tonwick
+# with every band condition on (--snr 10 --qsb --qrm --qrn --fist), whose sink holds noise
+# and so has no timing error to read.
 #
-# Pin it to cores of its own (taskset -c 2,3 ...) when other work runs on the machine.
+# Pin it to cores of its own (taskset -c 2,3,4 ...) when other work runs on the machine.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:?usage: peer_compare.sh <build-dir> [SECONDS] [ROUNDS] [SIZES]}")
@@ -46,22 +51,57 @@ cpu_percent() {
   after=$(cpu_ns "$1")
   awk -v ns=$((after - before)) -v s="$2" 'BEGIN {printf "%.4f", 100 * ns / 1e9 / s}'
 }
-# launch COMMAND TEXT: runs the command in the pane; the milliseconds until TEXT shows.
+# A wait of SECONDS without starting a process, so that polling the pane costs no more
+# than the tmux client it runs: a read from a pipe that nobody writes.
+nap_pipe=$(mktemp -u)
+mkfifo "$nap_pipe"
+exec {nap_fd}<>"$nap_pipe"
+rm -f "$nap_pipe"
+nap() { read -rt "$1" -u "$nap_fd"; }
+start_stamp=$(mktemp)
+at_exit "rm -f '$start_stamp'"
+settles=0
+# settle_pane: the pane cleared, its shell waiting at its prompt, and tmux done redrawing.
+settle_pane() {
+  settles=$((settles + 1))
+  # The quotes split the marker on the typed line, so only the echo's output matches it.
+  type_line "clear; echo settled-\"$settles\""
+  wait_for_text "settled-$settles" || fail "the shell in the pane did not answer"
+  nap 0.5
+}
+FIRST_SCREEN=$build/bench/first_screen
+[[ -x "$FIRST_SCREEN" ]] || skip "first_screen not built at $FIRST_SCREEN (target first_screen)"
+bare_starts=${BARE_STARTS:-5}
+# bare_startup COMMAND TEXT: the median milliseconds until TEXT comes from the command
+# started on a bare pseudo-terminal of the pane's size, in the pane's environment.
+bare_startup() {
+  for ((i = 0; i < bare_starts; i++)); do
+    (cd "$DATA_COPY" && eval "env -i PATH=/usr/bin:/bin HOME=/tmp TERM=screen-256color LANG=C.UTF-8 $PULSE_ENV \
+      '$FIRST_SCREEN' '$pane_size' '$2' $1") | cut -d' ' -f1
+  done >"$results/bare"
+  median 1 "$results/bare"
+}
+# launch COMMAND TEXT: the start-up on a bare pseudo-terminal; then the command run in a
+# settled pane, and the milliseconds from the shell starting it (stamped by the shell
+# itself, a builtin, just before it forks) until TEXT shows in the pane, polled every 2 ms.
 launch() {
-  local start_ns
-  start_ns=$(date +%s%N)
-  type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV $1; echo probe-exit=\$?"
-  for ((i = 0; i < 1000; i++)); do
-    pane_text | grep -qF -- "$2" && break
-    sleep 0.005
+  local end_us start_us bare
+  bare=$(bare_startup "$1" "$2")
+  settle_pane
+  type_line "cd '$DATA_COPY' && printf %s \"\$EPOCHREALTIME\" >'$start_stamp' && env $PULSE_ENV $1; echo probe-exit=\$?"
+  for ((i = 0; i < 2500; i++)); do
+    [[ $(pane_text) == *"$2"* ]] && break
+    nap 0.002
   done
-  echo $((($(date +%s%N) - start_ns) / 1000000))
+  end_us=${EPOCHREALTIME/./}
+  start_us=$(tr -d . <"$start_stamp")
+  echo "$(((end_us - start_us) / 1000)) $bare"
 }
 period_error_samples() {
   "$TONE_LENGTHS" "$1" --raw $RECORD_RATE_HZ --marks "$2" --gaps "$3" --period-tolerance-ms 1000 |
     tee >(grep -E '^(marks|gaps|largest)' >&2) | awk -v rate=$RECORD_RATE_HZ '/largest period error/ {printf "%.1f", $4 * rate / 1000}'
 }
-report() { printf '| %s | %s ms | %s %% | %s %% | %s KiB | %s samples |\n' "$@"; }
+report() { printf '| %s | %s ms | %s ms | %s %% | %s %% | %s KiB | %s samples |\n' "$@"; }
 
 # tonwick: a file of PARIS words, the file run at 20 wpm; idle at the main menu.
 for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"
@@ -112,29 +152,32 @@ measure_cwcp() {
 # median COLUMN FILE: the median of one column of the rounds.
 median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-# The pane at COLUMNSxROWS; the shell in it redraws its prompt.
+# The pane at COLUMNSxROWS; each launch then settles it.
 resize_pane() {
+  pane_size=$1
   tmux_cmd resize-window -t probe -x "${1%x*}" -y "${1#*x}"
-  sleep 0.2
 }
 
 read -ra trainers <<<"${PEER_TRAINERS:-tonwick cwcp}"
 results=$(mktemp -d)
 at_exit "rm -rf '$results'"
-echo "| trainer | start-up | CPU sending | CPU idle | peak memory | timing error |"
-echo "|---|---|---|---|---|---|"
+echo "| trainer | start-up in tmux | start-up, bare pty | CPU sending | CPU idle | peak memory | timing error |"
+echo "|---|---|---|---|---|---|---|"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 for ((round = 1; round <= rounds; round++)); do
   for size in "${sizes[@]}"; do
     resize_pane "$size"
-    for trainer in "${trainers[@]}"; do
+    for ((k = 0; k < ${#trainers[@]}; k++)); do
+      trainer=${trainers[(k + round - 1) % ${#trainers[@]}]}
       "measure_$trainer" >>"$results/$trainer-$size"
       report "$trainer, ${size/x/ x }, round $round" $(tail -1 "$results/$trainer-$size")
     done
   done
 done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 for size in "${sizes[@]}"; do
   for trainer in "${trainers[@]}"; do
-    report "$trainer, ${size/x/ x }, median of $rounds" $(for c in 1 2 3 4 5; do median $c "$results/$trainer-$size"; done)
+    report "$trainer, ${size/x/ x }, median of $rounds" $(for c in 1 2 3 4 5 6; do median $c "$results/$trainer-$size"; done)
   done
 done
 for size in "${sizes[@]}"; do
@@ -142,10 +185,15 @@ for size in "${sizes[@]}"; do
     [[ $trainer == cwcp ]] && continue
     echo
     echo "$trainer as a share of cwcp at ${size/x/ x } (medians):"
-    for c in 1 2 3 4; do
-      name=$(echo "start-up,CPU sending,CPU idle,peak memory" | cut -d, -f$c)
+    for c in 1 2 3 4 5; do
+      name=$(echo "start-up in tmux,start-up on a bare pty,CPU sending,CPU idle,peak memory" | cut -d, -f$c)
       awk -v n="$name" -v t="$(median $c "$results/$trainer-$size")" -v p="$(median $c "$results/cwcp-$size")" \
         'BEGIN {printf "  %s: %.3fx\n", n, (p > 0 ? t / p : 0)}'
     done
+    # Start-up in tmux is the noisiest figure: the rounds' own shares, each against cwcp's
+    # in the same round, show how far one round moves.
+    paste -d' ' <(cut -d' ' -f1 "$results/$trainer-$size") <(cut -d' ' -f1 "$results/cwcp-$size") |
+      awk '{printf "%.3f\n", ($2 > 0 ? $1 / $2 : 0)}' >"$results/share"
+    echo "  start-up in tmux, round by round: $(sed 's/$/x/' "$results/share" | tr '\n' ' ')(median $(median 1 "$results/share")x)"
   done
 done

@@ -33,7 +33,7 @@ _tonwick() {
       mapfile -t COMPREPLY < <(compgen -f -X '!/dev/tty*' -- "${cur:-/dev/tty}")
       return
       ;;
-    --audio-device | --volume)
+    --audio-device | --volume | --snr | --band-seed)
       return
       ;;
   esac

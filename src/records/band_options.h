@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 namespace tonwick {
@@ -13,6 +14,8 @@ struct BandOptions {
   bool secondStation = false;   // --qrm
   bool staticCrashes = false;   // --qrn
   bool humanFist = false;       // --fist
+  // --band-seed: the conditions drawn from this instead of the clock, the same every run.
+  std::optional<std::uint64_t> seed = std::nullopt;
 
   // Whether the band adds sound of its own to the wanted signal (all but the fist).
   bool addsSound() const { return snrDb || fading || secondStation || staticCrashes; }

@@ -32,6 +32,16 @@ std::string parseSnr(CommandLine& options, const std::string& text) {
   return "";
 }
 
+std::string parseBandSeed(CommandLine& options, const std::string& text) {
+  std::uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    return "takes a whole number from 0 to 18446744073709551615, not '" + shownValue(text) + "'";
+  }
+  options.band.seed = seed;
+  return "";
+}
+
 std::string parseKeyer(CommandLine& options, const std::string& text) {
   if (text == "straight") {
     options.handKey.keyer = KeyerMode::Straight;
@@ -176,6 +186,9 @@ const OptionRow OPTIONS[] = {
        o.band.humanFist = true;
        return std::string();
      }},
+    {"band-seed", 0, "N", false,
+     "draw the band conditions from N, not the clock:\n"
+     "the same second station and fist in every run", parseBandSeed},
     {"progress", 0, "FILE", true, "show the progress kept in such a log and end",
      [](CommandLine& o, const std::string& v) {
        o.progressPath = v;

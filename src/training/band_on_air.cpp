@@ -8,7 +8,7 @@ namespace tonwick {
 BandOnAir::BandOnAir(ProgramState& state) : state_(state) {
   const BandOptions& band = state.band;
   if (!band.any()) return;
-  const auto seed = static_cast<std::uint64_t>(state.platform.clock.now());
+  const std::uint64_t seed = band.seed.value_or(static_cast<std::uint64_t>(state.platform.clock.now()));
   if (band.humanFist) state.fist.emplace(seed ^ 0xF157ULL);
   if (!band.addsSound()) return;
   BandConditionsSettings settings;
@@ -17,7 +17,7 @@ BandOnAir::BandOnAir(ProgramState& state) : state_(state) {
   settings.staticCrashes = band.staticCrashes;
   settings.seed = seed;
   settings.startToneHz = static_cast<int>(state.settings.toneHz);
-  if (band.secondStation) settings.secondStation = planSecondStation(state.symbols, seed ^ 0x93ULL).station;
+  if (band.secondStation) settings.secondStation = secondStationOfRun(state.symbols, seed).station;
   state.bandConditions.push_back(std::make_unique<BandConditions>(std::move(settings)));
   conditions_ = state.bandConditions.back().get();
   resume();

@@ -81,4 +81,9 @@ SecondStationPlan planSecondStation(const SymbolTable& symbols, std::uint64_t se
   return plan;
 }
 
+// A stream of its own, apart from the noise's, the fading's and the fist's.
+SecondStationPlan secondStationOfRun(const SymbolTable& symbols, std::uint64_t runSeed) {
+  return planSecondStation(symbols, runSeed ^ 0x93ULL);
+}
+
 }  // namespace tonwick

@@ -20,5 +20,7 @@ struct SecondStationPlan {
 };
 
 SecondStationPlan planSecondStation(const SymbolTable& symbols, std::uint64_t seed);
+// The second station of a run whose band is drawn from runSeed.
+SecondStationPlan secondStationOfRun(const SymbolTable& symbols, std::uint64_t runSeed);
 
 }  // namespace tonwick

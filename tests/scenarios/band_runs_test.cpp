@@ -88,6 +88,27 @@ TEST(BandRuns, AHumanFistVariesEveryStepWithinItsBandsAndStillReadsAsTheText) {
   EXPECT_FALSE(rig.state.fist) << "the fist leaves with the run";
 }
 
+TEST(BandRuns, AGivenSeedDrawsTheBandInsteadOfTheClock) {
+  BandOptions band{20.0, false, true, false, true};
+  band.seed = 6;
+  PracticeRig rig;
+  rig.clock.advance(1'234'567'891);
+  const std::vector<ScheduledTone> fisted = marksOfARun(band, rig);
+  ASSERT_EQ(rig.state.bandConditions.size(), 1u);
+  const BandConditionsSettings& settings = rig.state.bandConditions[0]->settings();
+  EXPECT_EQ(settings.seed, 6u);
+  const SecondStationPlan plan = secondStationOfRun(rig.state.symbols, 6);
+  ASSERT_TRUE(settings.secondStation);
+  EXPECT_EQ(settings.secondStation->offsetHz, plan.station.offsetHz);
+  EXPECT_EQ(settings.secondStation->marks.size(), plan.station.marks.size());
+  // The fist too: a run at another time with the same seed keys the same lengths.
+  PracticeRig again;
+  const std::vector<ScheduledTone> fistedAgain = marksOfARun(band, again);
+  ASSERT_EQ(fistedAgain.size(), fisted.size());
+  for (std::size_t i = 0; i < fisted.size(); ++i)
+    EXPECT_EQ(fistedAgain[i].lengthTicks, fisted[i].lengthTicks) << i;
+}
+
 TEST(BandRuns, TheSecondStationSendsItsOwnTextInMorse) {
   PracticeRig rig;
   const SecondStationPlan plan = planSecondStation(rig.state.symbols, 77);

@@ -73,6 +73,19 @@ TEST(CommandLine, GnuOptionForms) {
   }
 }
 
+TEST(CommandLine, BandSeedTakesAnySixtyFourBitWholeNumber) {
+  EXPECT_EQ(parseCommandLine({}).options.band.seed, std::nullopt);
+  EXPECT_EQ(parseCommandLine({"--band-seed", "0"}).options.band.seed, 0u);
+  EXPECT_EQ(parseCommandLine({"--band-seed=18446744073709551615"}).options.band.seed, 18446744073709551615u);
+  EXPECT_FALSE(parseCommandLine({"--band-seed", "6"}).options.band.any()) << "a seed alone adds nothing";
+  for (const char* refused : {"18446744073709551616", "-1", "+6", "6x", " 6", ""}) {
+    EXPECT_EQ(
+        parseCommandLine({"--band-seed", refused}).error,
+        std::string("--band-seed takes a whole number from 0 to 18446744073709551615, not '") + refused + "'")
+        << refused;
+  }
+}
+
 TEST(CommandLine, ShortFormsOfHelpAndVersion) {
   EXPECT_TRUE(parseCommandLine({"-h"}).options.showHelp);
   EXPECT_TRUE(parseCommandLine({"-V"}).options.showVersion);

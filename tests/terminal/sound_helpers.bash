@@ -195,20 +195,41 @@ stop_recording() {
   RECORDER_PID=
 }
 
-# decode_raw FILE: the text multimon-ng reads from 22050 Hz raw samples, on one line,
-# blanks between words as it prints them.
+# decode_raw FILE [OPTION...]: the text multimon-ng reads from 22050 Hz raw samples, on one
+# line, blanks between words as it prints them; the options go to its Morse decoder.
 decode_raw() {
-  multimon-ng -q -c -a MORSE_CW -t raw "$1" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
+  local file=$1
+  shift
+  multimon-ng -q -c -a MORSE_CW "$@" -t raw "$file" 2>/dev/null | tr -s ' \n' ' ' | sed 's/^ //; s/ $//'
 }
 
-# decode_sound_file FILE: the same for any file sox reads (the recorder's WAV). The
-# decoder prints a character only once a gap has followed it, so a second of silence goes
-# after the recording's end.
+# decode_raw_held FILE: the same with multimon-ng's mark threshold held from the first
+# sample at the level it settles on over the recording. Left to itself it starts low and
+# raises the threshold on what it hears, so band noise before the first mark reads as
+# marks that run into the first letter; held, it judges the first letter as the rest.
+decode_raw_held() {
+  local threshold
+  threshold=$(multimon-ng -q -v1 -c -a MORSE_CW -t raw "$1" 2>/dev/null | sed -n 's/.*THRESHOLD: \([0-9]*\).*/\1/p')
+  [[ -n "$threshold" ]] || { echo "(multimon-ng named no threshold)"; return 1; }
+  decode_raw "$1" -x -o "$threshold"
+}
+
+# raw_of_sound_file FILE RAW [EFFECT...]: any file sox reads (the recorder's WAV) as the
+# 22050 Hz raw samples the decoder takes, through sox's effects, with a second of silence
+# after its end: the decoder prints a character only once a gap has followed it.
+raw_of_sound_file() {
+  local file=$1 raw=$2
+  shift 2
+  sox -V1 "$file" -t raw -e signed-integer -b 16 -c 1 -r $RECORD_RATE_HZ "$raw" "$@" pad 0 1
+}
+
+# decode_sound_file FILE [DECODER]: the text decode_raw (or the decoder named) reads from
+# any file sox reads.
 decode_sound_file() {
   local raw
   raw=$(mktemp)
-  sox -V1 "$1" -t raw -e signed-integer -b 16 -c 1 -r $RECORD_RATE_HZ "$raw" pad 0 1
-  decode_raw "$raw"
+  raw_of_sound_file "$1" "$raw"
+  "${2:-decode_raw}" "$raw"
   rm -f "$raw"
 }
 
@@ -229,6 +250,18 @@ expect_heard_at_20wpm() {
 
 # The text as the decoder should read it: upper case, words separated by one blank.
 normalised_words() { tr -s ' \r\n' ' ' | sed 's/^ //; s/ $//'; }
+
+# file_run_to_its_end FILE: after the start-up questions, the file run at 20 wpm, which ends
+# by itself at the file's end, back at the menu; then the end of the program, with the
+# terminal as it was.
+file_run_to_its_end() {
+  start_with_defaults
+  file_run_at_20wpm "$1"
+  wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 90 || fail "the file run did not end at the file's end"
+  answer 7 'Enter menu number (1-7) [ 4 ] ?'
+  expect_exit 0
+  expect_sane_terminal
+}
 
 # file_run_at_20wpm FILE: the practice file run, answered from the main menu, at 20 wpm,
 # once its screen is up: until then the menu's prompt may still be showing from the last

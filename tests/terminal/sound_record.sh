@@ -14,13 +14,7 @@ start_tmux 80 25 screen-256color
 head -1 "$2/PARIS.TXT" >"$DATA_COPY/LINE1.TXT"
 wav="$DATA_COPY/run.wav"
 run_tonwick --no-sound --record "$wav"
-start_with_defaults
-file_run_at_20wpm LINE1.TXT
-# The run ends by itself at the end of the file, back at the menu.
-wait_for_text 'Enter menu number (1-7) [ 4 ] ?' 90 || fail "the file run did not end at the file's end"
-answer 7 'Enter menu number (1-7) [ 4 ] ?'
-expect_exit 0
-expect_sane_terminal
+file_run_to_its_end LINE1.TXT
 
 expected=$(normalised_words <"$DATA_COPY/LINE1.TXT")
 decoded=$(decode_sound_file "$wav")

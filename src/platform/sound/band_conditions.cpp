@@ -196,6 +196,14 @@ void BandConditions::apply(std::int64_t firstSample, int sampleRateHz, float amp
   const double noiseScale =
       s.snrDb ? std::sqrt(signalPower / std::pow(10.0, *s.snrDb / 10) / (NOISE_SHARE_IN_BAND * LINEAR_JOIN_POWER))
               : 0;
+  // The sum stays within full scale, as a receiver's gain control keeps it: the wanted
+  // signal, the second station at its loudest and the noise's peaks (four times its rms)
+  // are scaled into it together, so that their levels against each other stay as asked;
+  // what still goes beyond it now and then (a static crash, a rarer noise peak) is
+  // clipped, never left to wrap round in a sound device's 16-bit samples.
+  const double noiseRms = noiseScale * std::sqrt(LINEAR_JOIN_POWER);
+  const double loudest = amplitude * (1 + (s.secondStation ? s.secondStation->level : 0)) + 4 * noiseRms;
+  const double gain = loudest > 1 ? 1 / loudest : 1;
   NoisePoints noise(s.seed);
   for (std::size_t pieceStart = 0; pieceStart < out.size(); pieceStart += PIECE) {
     const std::size_t length = std::min(PIECE, out.size() - pieceStart);
@@ -239,6 +247,7 @@ void BandConditions::apply(std::int64_t firstSample, int sampleRateHz, float amp
         piece[i] += static_cast<float>(amplitude * staticAt(s.seed, static_cast<double>(sample) / sampleRateHz, sample));
       }
     }
+    for (float& sample : piece) sample = static_cast<float>(std::clamp(sample * gain, -1.0, 1.0));
   }
 }
 

@@ -147,6 +147,28 @@ TEST(BandConditions, TheSecondStationKeysItsMarksAtItsOwnPitch) {
   EXPECT_NEAR(crossings / 0.2 / 2, 1050, 15);
 }
 
+// Noise far above the signal, a second station as loud as it and static crashes: the sum
+// is scaled into full scale, and only a rare peak is clipped there.
+TEST(BandConditions, EverythingTogetherStaysWithinFullScale) {
+  BandConditionsSettings settings;
+  settings.snrDb = -10;
+  settings.staticCrashes = true;
+  settings.seed = 11;
+  SecondStation station;
+  station.marks = {{0.0, 10.0}};
+  station.cycleSeconds = 20;
+  station.offsetHz = 200;
+  station.level = 1;
+  settings.secondStation = station;
+  const std::vector<float> samples = rendered(settings, {{TONE_HZ, 10.0}});
+  std::size_t atFullScale = 0;
+  for (const float sample : samples) {
+    ASSERT_LE(std::abs(sample), 1.0F);
+    if (std::abs(sample) == 1.0F) ++atFullScale;
+  }
+  EXPECT_LT(atFullScale, samples.size() / 1000);
+}
+
 TEST(BandConditions, WithoutConditionsTheRendererIsUntouched) {
   ToneRenderer clean(RATE, 80);
   ToneRenderer none(RATE, 80);
