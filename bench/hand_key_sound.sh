@@ -13,7 +13,11 @@
 #   the same time of a practice run sending PARIS at 20 wpm (time on a CPU of all the
 #   process's threads, from /proc/PID/task/*/schedstat).
 #
-#   bench/hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]
+#   bench/hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]   # PRESSES 0: the CPU alone
+#
+# With HAND_KEY_OUTPUT=alsa both play through ALSA instead, through the PCM that reaches the
+# private server (alsa_route in sound_helpers.bash): tonwick with --audio-device naming it,
+# against the minimal ALSA client (keyed_reference_alsa).
 #
 # Pin it to cores of its own (taskset -c 2,3,4 ...) when other work runs on the machine.
 set -uo pipefail
@@ -28,10 +32,19 @@ source "$here/../tests/terminal/hand_key_helpers.bash"
 find_tonwick "$build/tonwick" "$here/../data"
 find_sound_tools
 find_key_standin
-for tool in keyed_reference stamped_monitor_rec key_to_sound; do
+reference=keyed_reference
+[[ "${HAND_KEY_OUTPUT:-}" == alsa ]] && reference=keyed_reference_alsa
+for tool in $reference stamped_monitor_rec key_to_sound; do
   [[ -x "$build/bench/$tool" ]] || skip "$tool not built in $build/bench"
 done
 start_pulse
+device_options=()
+reference_args=(50)
+if [[ "${HAND_KEY_OUTPUT:-}" == alsa ]]; then
+  alsa_route
+  device_options=(--audio-device "$ALSA_PCM")
+  reference_args=("$ALSA_PCM" 50)
+fi
 start_tmux 80 25 screen-256color
 hand_key_heard
 results=$(mktemp -d)
@@ -63,7 +76,7 @@ measure_reference() {
   local lines="$results/lines-reference"
   "$DRIVER" "$lines" create
   env $PULSE_ENV MODEM_DEV=$KEY_DEVICE TONWICK_STANDIN_DEVICE=$KEY_DEVICE TONWICK_STANDIN_LINES="$lines" \
-    LD_PRELOAD="$STANDIN" "$build/bench/keyed_reference" 50 2>"$results/reference.log" &
+    LD_PRELOAD="$STANDIN" "$build/bench/$reference" "${reference_args[@]}" 2>"$results/reference.log" &
   local client=$!
   sleep 1
   stamped_presses reference "$lines"
@@ -76,28 +89,30 @@ measure_tonwick() {
   local name=$1 lines="$results/lines-$1"
   shift
   "$DRIVER" "$lines" create
-  hand_key_run "$lines" "$results/$name.wav" "$@"
+  hand_key_run "$lines" "$results/$name.wav" "${device_options[@]}" "$@"
   stamped_presses "$name" "$lines"
   leave_hand_key
 }
 
-echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round:"
-for ((round = 1; round <= rounds; round++)); do
-  echo "round $round"
-  printf '  keyed_reference: '
-  measure_reference
-  printf '  tonwick, straight key: '
-  measure_tonwick straight
-  printf '  tonwick, iambic-b paddles: '
-  measure_tonwick paddles --keyer iambic-b
-done
-echo "$(sed -n 's/.*granted/granted/p' "$results/reference.log") (keyed_reference)"
 # median COLUMN FILE: the median of one column of the rounds.
 median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-for name in reference straight paddles; do
-  echo "$name: median $(median 6 "$results/$name") ms, 95th percentile $(median 8 "$results/$name") ms" \
-    "(medians of the rounds); sink latency while it played: $(cat "$results/$name.latency")"
-done
+if ((presses > 0)); then
+  echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round:"
+  for ((round = 1; round <= rounds; round++)); do
+    echo "round $round"
+    printf "  %s: " "$reference"
+    measure_reference
+    printf '  tonwick, straight key: '
+    measure_tonwick straight
+    printf '  tonwick, iambic-b paddles: '
+    measure_tonwick paddles --keyer iambic-b
+  done
+  echo "$(sed -n 's/.*granted/granted/p' "$results/reference.log") ($reference)"
+  for name in reference straight paddles; do
+    echo "$name: median $(median 6 "$results/$name") ms, 95th percentile $(median 8 "$results/$name") ms" \
+      "(medians of the rounds); sink latency while it played: $(cat "$results/$name.latency")"
+  done
+fi
 
 # CPU while keyed: PARIS at 20 wpm (60 ms units) again and again for SECONDS.
 paris_edges() {
@@ -116,15 +131,15 @@ paris_edges() {
   done
   echo "${edges[@]}"
 }
-# cpu_over PID COMMAND...: runs the command; the share of one core PID used meanwhile.
+# cpu_over PID COMMAND...: runs the command; the share of one core PID used meanwhile, in %.
 cpu_over() {
   local pid=$1 before started
   shift
   before=$(cpu_ns "$pid")
   started=$(date +%s%N)
-  "$@"
+  "$@" >/dev/null
   local elapsed=$(($(date +%s%N) - started))
-  awk -v p=$(($(cpu_ns "$pid") - before)) -v e=$elapsed 'BEGIN {printf "%.4f %%\n", 100 * p / e}'
+  awk -v p=$(($(cpu_ns "$pid") - before)) -v e=$elapsed 'BEGIN {printf "%.4f\n", 100 * p / e}'
 }
 for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"
 echo
@@ -132,18 +147,24 @@ echo "CPU over $seconds s, PARIS at 20 wpm, share of one core:"
 for ((round = 1; round <= rounds; round++)); do
   lines="$results/lines-cpu"
   "$DRIVER" "$lines" create
-  hand_key_run "$lines" "$results/cpu.wav"
-  printf '  round %d, keyed on the straight key: ' "$round"
-  cpu_over "$(probe_pid)" "$DRIVER" "$lines" contacts $(paris_edges)
+  # Not recorded: the practice run is not either.
+  hand_key_run "$lines" "" "${device_options[@]}"
+  keyed=$(cpu_over "$(probe_pid)" "$DRIVER" "$lines" contacts $(paris_edges))
   leave_hand_key
-  type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK'; echo probe-exit=\$?"
+  type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK' ${device_options[*]}; echo probe-exit=\$?"
   start_with_defaults
   pid=$(probe_pid)
   file_run_at_20wpm PARISES.TXT
   wait_for_text 'freq:  750' || fail "the practice run did not start"
-  printf '  round %d, a practice run sending: ' "$round"
-  cpu_over "$pid" sleep "$seconds"
+  sending=$(cpu_over "$pid" sleep "$seconds")
   tmux_cmd send-keys -t probe Escape
   answer 7 'Enter menu number (1-7) [ 4 ] ?'
   expect_exit 0
+  awk -v r="$round" -v k="$keyed" -v s="$sending" 'BEGIN {
+    printf "  round %d: keyed on the straight key %.4f %%, a practice run sending %.4f %%, keyed / sending %.3f\n", r, k, s, k / s
+  }' | tee -a "$results/cpu"
+done
+# The medians of the rounds, and the median of the rounds' ratios.
+for column in 8:keyed 14:sending 19:'keyed / sending'; do
+  echo "median of $rounds, ${column#*:}: $(median "${column%%:*}" "$results/cpu")"
 done

@@ -19,10 +19,11 @@ HAND_KEY_SOUND="--no-sound"
 hand_key_heard() { HAND_KEY_SOUND="env $PULSE_ENV"; }
 
 # hand_key_run LINES WAV [OPTIONS...]: the program on the stand-in port, from its start to
-# the listing of the send text in hand-key practice. A sanitizer build lets the stand-in
-# load first.
+# the listing of the send text in hand-key practice, recording into WAV (none where WAV is
+# empty). A sanitizer build lets the stand-in load first.
 hand_key_run() {
-  local lines=$1 wav=$2 sound_env="" no_sound=$HAND_KEY_SOUND
+  local lines=$1 record="" sound_env="" no_sound=$HAND_KEY_SOUND
+  [[ -n "$2" ]] && record="--record '$2'"
   shift 2
   if [[ "$HAND_KEY_SOUND" != --no-sound ]]; then
     sound_env=$HAND_KEY_SOUND
@@ -30,7 +31,7 @@ hand_key_run() {
   fi
   type_line "clear; cd '$DATA_COPY' && $sound_env TONWICK_STANDIN_DEVICE=$KEY_DEVICE TONWICK_STANDIN_LINES='$lines' \
 ASAN_OPTIONS=\${ASAN_OPTIONS:-}:verify_asan_link_order=0 LD_PRELOAD='$STANDIN' \
-'$TONWICK' $no_sound --record '$wav' --key-port1 $KEY_DEVICE $*; echo probe-exit=\$?"
+'$TONWICK' $no_sound $record --key-port1 $KEY_DEVICE $*; echo probe-exit=\$?"
   start_with_defaults
   answer 6 'Enter menu number (1-7)'
   answer "" 'ENTER SEND TEXT FILE NAME (???.TXT) [ SEND1.TXT ] ?'

@@ -129,7 +129,6 @@ void KeyLineService::takeDueEdges() {
 }
 
 void KeyLineService::apply(const KeyEdge& edge) {
-  lastChangeSeenAt_ = lastReadAt_;
   lastEdgeAt_ = std::max(lastEdgeAt_, edge.at);
   edgesClosed_[static_cast<std::size_t>(edge.contact)] = edge.closed;
   if (edge.contact == KeyContact::Cts) {
@@ -154,12 +153,10 @@ Nanos KeyLineService::waitDeadline(std::optional<Nanos> longestWait) const {
 Nanos KeyLineService::quietDeadline() const {
   const std::optional<Nanos> watched = selected_->watchedSince();
   if (!watched) return lastReadAt_ + IDLE_WAIT;
-  if (selected_->reportsEdges()) {
-    // Events that the key reading takes up between two status reads wake no wait: right
-    // after a change they are looked for every millisecond, while the key may move again.
-    const bool keyStill = lastReadAt_ - lastChangeSeenAt_ >= KEY_STILL;
-    return lastReadAt_ + (keyStill ? LONG_WAIT : IDLE_WAIT);
-  }
+  // A source of events hands each one over with the wake-up it causes, and the read
+  // before every wait takes up those that came meanwhile (the terminal's among the keys
+  // read since): none is missed by waiting long, right after a change as well.
+  if (selected_->reportsEdges()) return lastReadAt_ + LONG_WAIT;
   const Nanos surelyWatched = *watched + HELPER_BACK_MARGIN;
   return lastReadAt_ >= surelyWatched ? lastReadAt_ + LONG_WAIT : surelyWatched;
 }

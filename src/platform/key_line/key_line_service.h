@@ -45,8 +45,7 @@ class KeyLineService {
   // the lines would find them: merged into one change with the state of that moment.
   static constexpr Nanos MAX_EDGE_LAG = 100'000'000;
   // A key left open this long is still: a press after that sets how late a burst of
-  // stamped changes is heard, and a source of them is no longer looked at every
-  // millisecond.
+  // stamped changes is heard.
   static constexpr Nanos KEY_STILL = 100'000'000;
 
   // lines may be null on a platform without serial ports: every open then fails.
@@ -115,9 +114,8 @@ class KeyLineService {
   std::deque<KeyEdge> pendingEdges_;
   Nanos edgeLag_ = 0;
   Nanos lastEdgeAt_ = -KEY_STILL;
-  Nanos lastChangeSeenAt_ = -KEY_STILL;  // the last stamped change taken
-  std::array<bool, 2> edgesClosed_{};    // the contacts as the changes taken so far leave them
-  Nanos keyingSince_ = 0;                // changes stamped earlier count from here
+  std::array<bool, 2> edgesClosed_{};  // the contacts as the changes taken so far leave them
+  Nanos keyingSince_ = 0;              // changes stamped earlier count from here
 };
 
 }  // namespace tonwick

@@ -38,6 +38,7 @@ TEST_F(KeyLineServiceTest, IdleReadWaitsLongOnlyWhileThePortsHelperIsSurelyInIts
     std::optional<Nanos> watchedSince;  // none: changes must be polled for
     Nanos lastChange;                   // before the read at 10 s; none when negative
     Nanos expectedWait;
+    bool events = false;  // a source of stamped changes (the terminal's, an input device's)
   };
   const Case cases[] = {
       {"polled port", std::nullopt, -1, KeyLineService::IDLE_WAIT},
@@ -47,6 +48,9 @@ TEST_F(KeyLineServiceTest, IdleReadWaitsLongOnlyWhileThePortsHelperIsSurelyInIts
       {"helper back in its wait 0.3 ms before", READ_AT - 300 * US, READ_AT - 5 * MS,
        KeyLineService::HELPER_BACK_MARGIN - 300 * US},
       {"helper between two waits", std::nullopt, READ_AT - 5 * MS, KeyLineService::IDLE_WAIT},
+      {"source of events, key still", WATCHED_ALWAYS, -1, KeyLineService::LONG_WAIT, true},
+      {"source of events, 5 ms after a change", WATCHED_ALWAYS, READ_AT - 5 * MS, KeyLineService::LONG_WAIT,
+       true},
   };
   for (const Case& c : cases) {
     SimClock clock;
@@ -55,6 +59,7 @@ TEST_F(KeyLineServiceTest, IdleReadWaitsLongOnlyWhileThePortsHelperIsSurelyInIts
     Keyboard keyboard{keys, clock};
     KeyLineService service{&line, clock, keyboard};
     line.setWatchedSince(c.watchedSince);
+    if (c.events) line.reportEdges();
     service.selectPort(1);
     service.raiseRts();
     if (c.lastChange >= 0) {

@@ -28,6 +28,11 @@ constexpr pa_usec_t WRITE_AHEAD_REQUEST_USEC = 100'000;
 // How far ahead a tone whose end is not yet known is written, and when it is topped up:
 // once half of that is left.
 constexpr Nanos TOP_UP_HORIZON = 200'000'000;
+// The keying stream's request size. The server asks for more each time this much has
+// played, however far ahead the stream was written, and every request wakes the event
+// thread: at the smallest size that would be some 2000 times a second while a key is
+// held, for data the top-up writes anyway.
+constexpr pa_usec_t KEYING_REQUEST_USEC = 100'000;
 // No answer within this time counts as no server.
 constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
@@ -236,10 +241,11 @@ void PulseAudioOutput::openStream() {
   attributes.fragsize = static_cast<std::uint32_t>(-1);
   auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
   if (mode_ == LatencyMode::Keying) {
-    // One frame asked for: the server grants the smallest latency its sink can play
+    // The sink's part of the target length is what it is left after two requests, halved:
+    // one frame asked for, so the server grants the smallest latency its sink can play
     // without dropouts, and sets the sink to it while the stream lasts.
-    attributes.tlength = frame;
-    attributes.minreq = frame;
+    attributes.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(KEYING_REQUEST_USEC, &SAMPLE_SPEC));
+    attributes.tlength = 2 * attributes.minreq + 2 * frame;
     flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_ADJUST_LATENCY);
   } else {
     attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(WRITE_AHEAD_TARGET_USEC, &SAMPLE_SPEC));
