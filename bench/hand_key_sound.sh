@@ -15,6 +15,10 @@
 #
 #   bench/hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]   # PRESSES 0: the CPU alone
 #
+# With HAND_KEY_OUTPUT=alsa both play through ALSA instead, through the PCM that reaches the
+# private server (alsa_route in sound_helpers.bash): tonwick with --audio-device naming it,
+# against the minimal ALSA client (keyed_reference_alsa).
+#
 # Pin it to cores of its own (taskset -c 2,3,4 ...) when other work runs on the machine.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,10 +32,19 @@ source "$here/../tests/terminal/hand_key_helpers.bash"
 find_tonwick "$build/tonwick" "$here/../data"
 find_sound_tools
 find_key_standin
-for tool in keyed_reference stamped_monitor_rec key_to_sound; do
+reference=keyed_reference
+[[ "${HAND_KEY_OUTPUT:-}" == alsa ]] && reference=keyed_reference_alsa
+for tool in $reference stamped_monitor_rec key_to_sound; do
   [[ -x "$build/bench/$tool" ]] || skip "$tool not built in $build/bench"
 done
 start_pulse
+device_options=()
+reference_args=(50)
+if [[ "${HAND_KEY_OUTPUT:-}" == alsa ]]; then
+  alsa_route
+  device_options=(--audio-device "$ALSA_PCM")
+  reference_args=("$ALSA_PCM" 50)
+fi
 start_tmux 80 25 screen-256color
 hand_key_heard
 results=$(mktemp -d)
@@ -63,7 +76,7 @@ measure_reference() {
   local lines="$results/lines-reference"
   "$DRIVER" "$lines" create
   env $PULSE_ENV MODEM_DEV=$KEY_DEVICE TONWICK_STANDIN_DEVICE=$KEY_DEVICE TONWICK_STANDIN_LINES="$lines" \
-    LD_PRELOAD="$STANDIN" "$build/bench/keyed_reference" 50 2>"$results/reference.log" &
+    LD_PRELOAD="$STANDIN" "$build/bench/$reference" "${reference_args[@]}" 2>"$results/reference.log" &
   local client=$!
   sleep 1
   stamped_presses reference "$lines"
@@ -76,7 +89,7 @@ measure_tonwick() {
   local name=$1 lines="$results/lines-$1"
   shift
   "$DRIVER" "$lines" create
-  hand_key_run "$lines" "$results/$name.wav" "$@"
+  hand_key_run "$lines" "$results/$name.wav" "${device_options[@]}" "$@"
   stamped_presses "$name" "$lines"
   leave_hand_key
 }
@@ -87,14 +100,14 @@ if ((presses > 0)); then
   echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round:"
   for ((round = 1; round <= rounds; round++)); do
     echo "round $round"
-    printf '  keyed_reference: '
+    printf "  %s: " "$reference"
     measure_reference
     printf '  tonwick, straight key: '
     measure_tonwick straight
     printf '  tonwick, iambic-b paddles: '
     measure_tonwick paddles --keyer iambic-b
   done
-  echo "$(sed -n 's/.*granted/granted/p' "$results/reference.log") (keyed_reference)"
+  echo "$(sed -n 's/.*granted/granted/p' "$results/reference.log") ($reference)"
   for name in reference straight paddles; do
     echo "$name: median $(median 6 "$results/$name") ms, 95th percentile $(median 8 "$results/$name") ms" \
       "(medians of the rounds); sink latency while it played: $(cat "$results/$name.latency")"
@@ -135,10 +148,10 @@ for ((round = 1; round <= rounds; round++)); do
   lines="$results/lines-cpu"
   "$DRIVER" "$lines" create
   # Not recorded: the practice run is not either.
-  hand_key_run "$lines" ""
+  hand_key_run "$lines" "" "${device_options[@]}"
   keyed=$(cpu_over "$(probe_pid)" "$DRIVER" "$lines" contacts $(paris_edges))
   leave_hand_key
-  type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK'; echo probe-exit=\$?"
+  type_line "clear; cd '$DATA_COPY' && env $PULSE_ENV '$TONWICK' ${device_options[*]}; echo probe-exit=\$?"
   start_with_defaults
   pid=$(probe_pid)
   file_run_at_20wpm PARISES.TXT

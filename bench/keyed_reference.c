@@ -14,8 +14,9 @@
 #include <pulse/pulseaudio.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "cts_key_line.h"
 
 static pa_threaded_mainloop* loop;
 
@@ -91,18 +92,11 @@ int main(int argc, char** argv) {
           granted->tlength / (double)frame / rate * 1000, timing ? timing->sink_usec / 1000.0 : -1.0);
   pa_threaded_mainloop_unlock(loop);
 
-  int bits = 0;
-  ioctl(line, TIOCMGET, &bits);
-  int was_on = (bits & TIOCM_CTS) != 0;
+  struct cts_key_line key = cts_key_line_of(line);
   for (;;) {
-    if (ioctl(line, TIOCMIWAIT, (unsigned long)TIOCM_CTS) != 0) continue;
-    ioctl(line, TIOCMGET, &bits);
-    const int on = (bits & TIOCM_CTS) != 0;
-    if (on && !was_on) {
-      pa_threaded_mainloop_lock(loop);
-      pa_stream_write(stream, tone, samples * sizeof *tone, NULL, 0, PA_SEEK_RELATIVE);
-      pa_threaded_mainloop_unlock(loop);
-    }
-    was_on = on;
+    wait_for_key_down(&key);
+    pa_threaded_mainloop_lock(loop);
+    pa_stream_write(stream, tone, samples * sizeof *tone, NULL, 0, PA_SEEK_RELATIVE);
+    pa_threaded_mainloop_unlock(loop);
   }
 }

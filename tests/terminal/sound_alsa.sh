@@ -7,21 +7,17 @@
 # written ahead into a deep buffer, so no late wake-up lets the device run dry: the
 # recording decodes to the text and its marks, gaps and mark-to-mark periods have their
 # lengths. Skipped where no sound server can run or its ALSA plugin is not installed
-# (libasound2-plugins, pipewire-alsa).
+# (libasound2-plugins, pipewire-alsa). Then the hand key through the same PCM.
 # Usage: sound_alsa.sh <tonwick-binary> <data-dir>
 source "$(dirname "$0")/tmux_helpers.bash"
 source "$(dirname "$0")/sound_helpers.bash"
+source "$(dirname "$0")/hand_key_helpers.bash"
 find_tonwick "$1" "$2"
 find_sound_tools
+find_key_standin
 start_pulse
-# Where PipeWire serves the sound, ALSA reaches it through PipeWire's plugin (whose package
-# conflicts with pulseaudio), not through its pulse server.
-case $SOUND_SERVER in
-  pulseaudio) pcm=pulse package=libasound2-plugins ;;
-  pipewire) pcm=pipewire package=pipewire-alsa ;;
-esac
-compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_$pcm.so" >/dev/null ||
-  skip "ALSA's $pcm plugin is not installed ($package)"
+alsa_route
+pcm=$ALSA_PCM
 start_tmux 80 25 screen-256color
 
 # The first line of the shipped PARIS.TXT, about forty seconds at 20 wpm.
@@ -46,3 +42,24 @@ pane_text | grep -iE 'ALSA lib|^[EWI]: \[|assertion' && fail "a sound library wr
 # through the server's own protocol: five marks in a hundred may show that.
 expect_heard_at_20wpm "$recording" "$(normalised_words <"$DATA_COPY/LINE1.TXT")" 5
 echo "sound through ALSA into $SOUND_SERVER: decoded to the text, every mark and gap as at 20 wpm"
+
+# The hand key through ALSA, on the short periods the oscillator plays on: twenty presses
+# of 100 ms every 500 ms, each one tone of its hold to 5 ms (the fall inside the hold, so a
+# tone reads 2.4 ms shorter and the gap after it as much longer), press to press to 10 ms.
+# The first press starts the device from silence and may come later than the rest: one in
+# eight may miss.
+hand_key_heard
+lines="$DATA_COPY/lines-alsa"
+"$DRIVER" "$lines" create
+keyed="$PULSE_DIR/keyed.raw"
+record_sink "$keyed"
+hand_key_run "$lines" "$DATA_COPY/keyed.wav" --audio-device $pcm
+"$DRIVER" "$lines" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' {1..20})
+sleep 0.7
+leave_hand_key
+stop_recording
+report=$("$TONE_LENGTHS" "$keyed" --raw $RECORD_RATE_HZ --marks 97.6 --gaps 402.4 --tolerance-ms 5 \
+  --period-tolerance-ms 10 --max-disturbed-percent 13) || fail "presses through ALSA off by more than 5 ms: $report"
+tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
+[[ "$tones" == 20 ]] || fail "20 presses sounded through ALSA as $tones tones: $report"
+echo "the hand key through ALSA: $(echo "$report" | grep '^marks')"

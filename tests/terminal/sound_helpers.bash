@@ -122,6 +122,25 @@ launch_pipewire() {
   SERVER_PIDS+=("$PULSE_PID")
 }
 
+# alsa_route: after start_pulse, the ALSA PCM that reaches the private server, in ALSA_PCM:
+# ALSA's pulse plugin for PulseAudio, PipeWire's own for PipeWire (not its pulse server;
+# the package of that plugin conflicts with pulseaudio). Skips where the plugin is not
+# installed. TONWICK_ALSA_CONF names an ALSA configuration the private home reads as its
+# .asoundrc instead, for a plugin unpacked outside ALSA's own directories.
+alsa_route() {
+  local package
+  case $SOUND_SERVER in
+    pulseaudio) ALSA_PCM=pulse package=libasound2-plugins ;;
+    pipewire) ALSA_PCM=pipewire package=pipewire-alsa ;;
+  esac
+  if [[ -n "${TONWICK_ALSA_CONF:-}" ]]; then
+    cp "$TONWICK_ALSA_CONF" "$PULSE_DIR/home/.asoundrc"
+    return
+  fi
+  compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_$ALSA_PCM.so" >/dev/null ||
+    skip "ALSA's $ALSA_PCM plugin is not installed ($package)"
+}
+
 # kill_pulse: the server's PulseAudio side dies at once, as one that crashes does.
 kill_pulse() {
   kill -KILL "$PULSE_PID"

@@ -27,15 +27,16 @@ struct BufferShape {
   snd_pcm_uframes_t periodFrames;
   unsigned periods;
 };
-constexpr BufferShape KEYING_SHAPE{256, 3};
+constexpr BufferShape KEYING_SHAPE{64, 3};
 constexpr BufferShape WRITE_AHEAD_SHAPE{512, 16};
 constexpr BufferShape shapeFor(LatencyMode mode) {
   return mode == LatencyMode::Keying ? KEYING_SHAPE : WRITE_AHEAD_SHAPE;
 }
-// While keying, silence played after the last tone before the device is dropped: a press
-// that comes a little later still joins without a restart, and the buffer holds only
-// silence when it is dropped.
-constexpr std::int64_t IDLE_PERIODS_BEFORE_DROP = 2 * KEYING_SHAPE.periods;
+// While keying, silence played after the last tone before the device is dropped (about a
+// second at 48 kHz): the next press of a hand that is keying finds the device running and
+// is heard a buffer later, not after a restart, and the buffer holds only silence when it
+// is dropped.
+constexpr std::int64_t IDLE_PERIODS_BEFORE_DROP = 48000 / KEYING_SHAPE.periodFrames;
 // A dropped device is prepared and started within this after the request reaches it.
 constexpr Nanos RESTART_TIME = 2'000'000;
 // Written ahead, how far the device's report of what it holds may stray from the clock's
@@ -160,8 +161,28 @@ AlsaAudioOutput::Device AlsaAudioOutput::openDevice(const std::string& pcmName) 
     alsa.snd_pcm_close(device.pcm);
     throw AudioUnavailable(alsaProblem("the sound device \"" + name + "\" refused mono playback", error));
   }
+  device.name = name;
   device.description = "ALSA PCM " + name;
   return device;
+}
+
+// Sets the device up for another latency mode on a handle of its own: PipeWire's plugin,
+// set up a second time on the same handle, takes the new settings but never plays them.
+// Answers the ALSA error, 0 when it took the settings; after an error the device is closed.
+int AlsaAudioOutput::reopen(Device& device, LatencyMode mode) {
+  const AlsaLibrary& alsa = alsaLibrary();
+  alsa.snd_pcm_close(device.pcm);
+  device.pcm = nullptr;
+  int error = alsa.snd_pcm_open(&device.pcm, device.name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+  if (error < 0) {
+    device.pcm = nullptr;
+    return error;
+  }
+  if ((error = configure(device, mode)) < 0) {
+    alsa.snd_pcm_close(device.pcm);
+    device.pcm = nullptr;
+  }
+  return error;
 }
 
 AlsaAudioOutput::AlsaAudioOutput(Clock& clock, const std::string& pcmName, int volumePercent)
@@ -183,6 +204,7 @@ AlsaAudioOutput::~AlsaAudioOutput() {
   }
   woken_.notify_one();
   writer_.join();
+  if (device_.pcm == nullptr) return;  // it failed to open again
   alsa.snd_pcm_drop(device_.pcm);
   alsa.snd_pcm_close(device_.pcm);
 }
@@ -206,23 +228,18 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
   return timeline_.sampleHeardAt(now) + ahead;
 }
 
-// While keying, a tone starts, and a cut lands, one lead from what is heard: what the
-// writer keeps written ahead of the sound, then a period it may be in the middle of, then
-// the edge a cut falls in. Start and cut alike, so that each tone lasts exactly as long as
-// the key was held, whether the device was running or has to be started again; a cut keeps
-// the lead its tone started with (until the writer has measured it, a guess of the whole
-// buffer) where that is the longer.
-std::int64_t AlsaAudioOutput::keyingOffset() const {
+// While keying, a tone starts one lead from what is heard: what the writer keeps written
+// ahead of the sound (until the writer has measured it, a guess of the whole buffer), then
+// a period it may be in the middle of, then the edge its cut will need; on a dropped
+// device, past what the restart takes.
+std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
   // Before the device has been set up for keying, the period it will have.
   const std::int64_t period = keying_.load(std::memory_order_acquire)
                                   ? periodFrames_.load(std::memory_order_acquire)
                                   : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
-  return keyingLeadFrames_.load(std::memory_order_acquire) + period + renderer_.edgeSamples();
-}
-
-std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now, std::int64_t offset) const {
-  const std::int64_t margin = offset - keyingLeadFrames_.load(std::memory_order_acquire);
-  std::int64_t first = timeline_.sampleHeardAt(now) + offset;
+  const std::int64_t margin = period + renderer_.edgeSamples();
+  std::int64_t first =
+      timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + margin;
   if (running_.load(std::memory_order_acquire))
     first = std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
   else
@@ -234,8 +251,9 @@ FastTicks AlsaAudioOutput::earliestStartTick() {
   const Nanos now = clock_.now();
   if (failed_.load(std::memory_order_acquire)) return wallClockEarliestTick(timelineNow());
   if (wantedKeying_.load(std::memory_order_acquire)) {
-    toneOffsetFrames_ = keyingOffset();
-    return firstFastTickFrom(keyingStartSample(now, toneOffsetFrames_), device_.sampleRateHz);
+    const std::int64_t first = keyingStartSample(now);
+    keyedStart_ = {first, now};
+    return firstFastTickFrom(first, device_.sampleRateHz);
   }
   if (!running_.load(std::memory_order_acquire))
     return firstFastTickFrom(firstWritableSample(now + RESTART_TIME), device_.sampleRateHz);
@@ -251,8 +269,15 @@ FastTicks AlsaAudioOutput::earliestCutTick() {
   const Nanos now = clock_.now();
   if (failed_.load(std::memory_order_acquire)) return earliestStartTick();
   if (wantedKeying_.load(std::memory_order_acquire)) {
-    return firstFastTickFrom(keyingStartSample(now, std::max(toneOffsetFrames_, keyingOffset())),
-                             device_.sampleRateHz);
+    // The tone lasts as long as the key was held, its fall included: counted from where
+    // its start was placed, not from what is heard now, which moves when a
+    // device that had to be started anew takes longer to sound than foreseen. Never where
+    // the writer has written or may be writing.
+    std::int64_t cut = keyedStart_.sample + framesIn(now - keyedStart_.at);
+    if (running_.load(std::memory_order_acquire))
+      cut = std::max(cut, renderedEnd_.load(std::memory_order_acquire) +
+                              periodFrames_.load(std::memory_order_acquire) + renderer_.edgeSamples());
+    return firstFastTickFrom(cut, device_.sampleRateHz);
   }
   return firstFastTickFrom(firstWritableSample(now) + renderer_.edgeSamples(), device_.sampleRateHz);
 }
@@ -341,7 +366,7 @@ void AlsaAudioOutput::takeBackFrom(std::int64_t sample) {
 bool AlsaAudioOutput::startDevice() {
   const AlsaLibrary& alsa = alsaLibrary();
   if (wantedMode_ != device_.mode) {
-    const int error = configure(device_, wantedMode_);
+    const int error = reopen(device_, wantedMode_);
     if (error < 0) {
       fail(alsaProblem("the sound device refused its settings", error));
       return false;
@@ -463,7 +488,8 @@ bool AlsaAudioOutput::writeAhead(std::int64_t upTo, Buffers& buffers) {
     // the next tone would come late. The clock keeps the time; only a drift is mended.
     const Nanos now = clock_.now();
     const std::int64_t heard = renderedEnd_.load(std::memory_order_relaxed) - delay;
-    if (std::abs(heard - timeline_.sampleHeardAt(now)) > framesIn(ANCHOR_TOLERANCE)) timeline_.anchor(heard, now);
+    if (std::abs(heard - timeline_.sampleHeardAt(now)) > framesIn(ANCHOR_TOLERANCE))
+      timeline_.anchor(heard, now);
     const std::int64_t held = device_.bufferFrames - available;
     downstreamFrames_.store(std::max<std::int64_t>(delay - held, 0), std::memory_order_release);
   }

@@ -25,9 +25,9 @@ namespace tonwick {
 //   known, into a deep buffer; a long one is topped up as it plays. Nothing is written
 //   beyond the known tones, so the next one joins them back to back, and when they have
 //   played out the device is dropped.
-// - keying, for the hand key: a period of about 256 frames at a time, silence between the
-//   tones, so that a press is heard within a few milliseconds; once the tones run out and
-//   a little silence has followed, the device is dropped.
+// - keying, for the hand key: short periods (about 64 frames) one at a time, silence
+//   between the tones, so that a press is heard within a few milliseconds; once the tones
+//   have run out and about a second of silence has followed, the device is dropped.
 // Either way an idle program costs nothing, and the next tone prepares the device again.
 //
 // The program thread hands tones, cuts and the mode over through a lock-free ring; the
@@ -76,6 +76,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
 
   struct Device {
     _snd_pcm* pcm = nullptr;
+    std::string name;  // the PCM as opened
     std::string description;
     int sampleRateHz = 0;
     bool floatSamples = true;
@@ -85,6 +86,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   };
   static Device openDevice(const std::string& pcmName);
   static int configure(Device& device, LatencyMode mode);
+  static int reopen(Device& device, LatencyMode mode);
 
   // The writer's rendering space, a period long.
   struct Buffers {
@@ -95,8 +97,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   std::int64_t framesIn(Nanos span) const;
   Nanos timeOf(std::int64_t frames) const;
   std::int64_t firstWritableSample(Nanos now) const;
-  std::int64_t keyingOffset() const;
-  std::int64_t keyingStartSample(Nanos now, std::int64_t offset) const;
+  std::int64_t keyingStartSample(Nanos now) const;
   void hand(const Command& command);
   void writeLoop();
   bool startDevice();
@@ -110,7 +111,12 @@ class AlsaAudioOutput final : public HostAudioOutput {
   void fail(const std::string& reason);
 
   Clock& clock_;
-  std::int64_t toneOffsetFrames_ = 0;  // the program thread's: the keying offset of the last tone placed
+  // The program thread's: where and when the last keyed tone was placed.
+  struct KeyedStart {
+    std::int64_t sample = 0;
+    Nanos at = 0;
+  };
+  KeyedStart keyedStart_;
   Device device_;                      // its buffer shape the writer's, once the writer runs
   // The writer's own.
   ToneRenderer renderer_;
