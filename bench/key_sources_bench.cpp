@@ -9,7 +9,9 @@
 //      the loop waits long between them;
 //   2. the CPU of the idle loop with each source and, as the baseline in the same run, with
 //      a serial line that wakes the clock at a change (its TIOCMIWAIT helper's model, as in
-//      key_line_bench), interleaved and repeated.
+//      key_line_bench), interleaved and repeated;
+//   3. the CPU of the loop while PARIS is keyed at 20 wpm through the input device reader,
+//      for as long as each idle run, beside them.
 //
 //   key_sources_bench [--changes N] [--idle-seconds S] [--repeats R]
 
@@ -177,6 +179,38 @@ double idleCpuPercent(double seconds) {
   return 100 * (bench::processCpuSeconds() - cpuBefore) / ((monotonicNow() - wallBefore) / 1e9);
 }
 
+// PARIS keyed at 20 wpm (60 ms units) through the input device for about the given time.
+double keyedCpuPercent(double seconds) {
+  bench::HandKeyRig bench;
+  EventPipe device(bench.clock);
+  std::vector<int> edgesMs;  // key-down and key-up times from the start, in turn
+  for (int word = 0; word * 3000 < seconds * 1000; ++word) {
+    int at = word * 3000;
+    for (const char* code : {".--.", ".-", ".-.", "..", "..."}) {
+      for (const char* element = code; *element != 0; ++element) {
+        const int length = *element == '-' ? 180 : 60;
+        edgesMs.push_back(at);
+        edgesMs.push_back(at + length);
+        at += length + 60;
+      }
+      at += 120;
+    }
+  }
+  const double cpuBefore = bench::processCpuSeconds();
+  const Nanos wallBefore = monotonicNow();
+  bench.run(device, [&] {
+    bool down = false;
+    for (const int at : edgesMs) {
+      std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+          std::chrono::nanoseconds(wallBefore + static_cast<Nanos>(at) * MS)));
+      down = !down;
+      device.key(down);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+  return 100 * (bench::processCpuSeconds() - cpuBefore) / ((monotonicNow() - wallBefore) / 1e9);
+}
+
 // The terminal source: the child runs the loop on a terminal that is the pty, the parent
 // plays a kitty-protocol terminal on the pty's other side. Results go through files.
 void writeTimes(const std::string& path, const std::vector<Nanos>& times) {
@@ -334,21 +368,26 @@ int main(int argc, char** argv) {
   std::printf("event -> tone request, terminal: median %.3f ms, max %.3f ms (%zu events)\n",
               terminal.latency.medianMs, terminal.latency.maxMs, terminal.latency.events);
 
-  std::vector<double> serial, inputDevice;
+  std::vector<double> serial, inputDevice, keyed;
   for (int run = 0; run < repeats; ++run) {
     serial.push_back(idleCpuPercent<StillSerialLine>(idleSeconds));
     inputDevice.push_back(idleCpuPercent<EventPipe>(idleSeconds));
+    keyed.push_back(keyedCpuPercent(idleSeconds));
     std::printf(
-        "idle loop, run %d: serial line %.4f %% of one core, input device %.4f %%, terminal %.4f %%\n",
+        "idle loop, run %d: serial line %.4f %% of one core, input device %.4f %%, terminal %.4f %%; "
+        "PARIS keyed at 20 wpm on the input device %.4f %%\n",
         run + 1, serial.back(), inputDevice.back(),
         run < static_cast<int>(terminal.idlePercent.size())
             ? terminal.idlePercent[static_cast<std::size_t>(run)]
-            : -1.0);
+            : -1.0,
+        keyed.back());
   }
   std::printf(
       "idle loop, median of %d: serial line %.4f %%, input device %.4f %% (%.2fx), terminal %.4f %% "
       "(%.2fx)\n",
       repeats, median(serial), median(inputDevice), median(inputDevice) / median(serial),
       median(terminal.idlePercent), median(terminal.idlePercent) / median(serial));
+  std::printf("PARIS keyed at 20 wpm on the input device, median of %d: %.4f %% of one core\n", repeats,
+              median(keyed));
   return 0;
 }
