@@ -17,7 +17,6 @@ namespace tonwick {
 namespace {
 
 constexpr float KOCH_GROUPS = 1;
-constexpr float FILE_WORDS = 2;
 // The file is read under this number, as a practice file is.
 constexpr int ECHO_FILE = 1;
 

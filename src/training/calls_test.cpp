@@ -25,7 +25,6 @@ const std::string F7_KEY = KeyPress::function(7).text;
 
 // Longer than any call with its suffix, short enough for the answer's line.
 constexpr std::size_t LONGEST_ANSWER = 12;
-constexpr int ANSWER_COLUMN = 6;
 constexpr const char* HELP_LINE = "Type each call, then Enter.   F7: hear it once more, for half the points.";
 
 void printAt(Console& console, int row, const std::string& text) {
