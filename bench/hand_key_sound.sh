@@ -131,14 +131,28 @@ paris_edges() {
   done
   echo "${edges[@]}"
 }
+# thread_ns PID: per thread, its id, name and time on a CPU in ns.
+thread_ns() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm" 2>/dev/null)" "$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)"
+  done
+}
 # cpu_over PID COMMAND...: runs the command; the share of one core PID used meanwhile, in %.
+# With HAND_KEY_THREADS=1 each thread's share goes to standard error as well.
 cpu_over() {
-  local pid=$1 before started
+  local pid=$1 before started threads
   shift
   before=$(cpu_ns "$pid")
+  threads=$(thread_ns "$pid")
   started=$(date +%s%N)
   "$@" >/dev/null
   local elapsed=$(($(date +%s%N) - started))
+  if [[ "${HAND_KEY_THREADS:-}" == 1 ]]; then
+    # A thread started meanwhile counts from nothing.
+    join -a 2 -e 0 -o 0,2.2,1.3,2.3 <(sort <<<"$threads") <(thread_ns "$pid" | sort) |
+      awk -v e=$elapsed '{printf "    thread %s %s: %.4f %%\n", $1, $2, 100 * ($4 - $3) / e}' >&2
+  fi
   awk -v p=$(($(cpu_ns "$pid") - before)) -v e=$elapsed 'BEGIN {printf "%.4f\n", 100 * p / e}'
 }
 for ((i = 0; i < 200; i++)); do printf 'PARIS '; done >"$DATA_COPY/PARISES.TXT"

@@ -44,10 +44,11 @@ expect_heard_at_20wpm "$recording" "$(normalised_words <"$DATA_COPY/LINE1.TXT")"
 echo "sound through ALSA into $SOUND_SERVER: decoded to the text, every mark and gap as at 20 wpm"
 
 # The hand key through ALSA, on the short periods the oscillator plays on: twenty presses
-# of 100 ms every 500 ms, each one tone of its hold to 5 ms (the fall inside the hold, so a
-# tone reads 2.4 ms shorter and the gap after it as much longer), press to press to 10 ms.
-# The first press starts the device from silence and may come later than the rest: one in
-# eight may miss.
+# of 100 ms every 500 ms, each one tone of its hold to 5 ms, press to press to 10 ms. Where
+# the program writes period by period the fall lies inside the hold (a tone reads 2.4 ms
+# shorter); where it writes over queued silence (PipeWire's plugin) the fall follows the
+# release (it reads about 1.6 ms longer). The first press starts the device from silence
+# and may come later than the rest: one in eight may miss.
 hand_key_heard
 lines="$DATA_COPY/lines-alsa"
 "$DRIVER" "$lines" create
@@ -58,7 +59,7 @@ hand_key_run "$lines" "$DATA_COPY/keyed.wav" --audio-device $pcm
 sleep 0.7
 leave_hand_key
 stop_recording
-report=$("$TONE_LENGTHS" "$keyed" --raw $RECORD_RATE_HZ --marks 97.6 --gaps 402.4 --tolerance-ms 5 \
+report=$("$TONE_LENGTHS" "$keyed" --raw $RECORD_RATE_HZ --marks 100 --gaps 400 --tolerance-ms 5 \
   --period-tolerance-ms 10 --max-disturbed-percent 13) || fail "presses through ALSA off by more than 5 ms: $report"
 tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
 [[ "$tones" == 20 ]] || fail "20 presses sounded through ALSA as $tones tones: $report"

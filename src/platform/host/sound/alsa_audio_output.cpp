@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -20,23 +21,19 @@ namespace {
 
 constexpr unsigned PREFERRED_RATE_HZ = 48000;
 // How the device buffers in each latency mode. The hand key plays through short periods,
-// so that a press is heard within a few milliseconds; practice runs write each tone the
-// moment it is known into a deep buffer, which no late wake-up of ours or of a sound
-// server's plugin ever lets run dry in the middle of a run.
-struct BufferShape {
-  snd_pcm_uframes_t periodFrames;
-  unsigned periods;
-};
-constexpr BufferShape KEYING_SHAPE{64, 3};
-constexpr BufferShape WRITE_AHEAD_SHAPE{512, 16};
-constexpr BufferShape shapeFor(LatencyMode mode) {
-  return mode == LatencyMode::Keying ? KEYING_SHAPE : WRITE_AHEAD_SHAPE;
-}
-// While keying, silence played after the last tone before the device is dropped (about a
-// second at 48 kHz): the next press of a hand that is keying finds the device running and
-// is heard a buffer later, not after a restart, and the buffer holds only silence when it
-// is dropped.
-constexpr std::int64_t IDLE_PERIODS_BEFORE_DROP = 48000 / KEYING_SHAPE.periodFrames;
+// so that a press is heard within a few milliseconds: on a device that keeps what is
+// written until it plays it, about 40 ms of silence queued ahead, topped up a few times a
+// tenth of a second and taken back where a press or a release is written over it;
+// elsewhere three periods, written one at a time. Practice runs write each tone the moment
+// it is known into a deep buffer, which no late wake-up of ours or of a sound server's
+// plugin ever lets run dry in the middle of a run.
+constexpr AlsaAudioOutput::BufferShape KEYING_SHAPE{64, 3};
+constexpr AlsaAudioOutput::BufferShape WRITTEN_OVER_KEYING_SHAPE{64, 32};
+constexpr AlsaAudioOutput::BufferShape WRITE_AHEAD_SHAPE{512, 16};
+// While keying, silence played after the last tone before the device is dropped: the next
+// press of a hand that is keying finds the device running and is heard a buffer later,
+// not after a restart, and the buffer holds only silence when it is dropped.
+constexpr Nanos IDLE_TIME_BEFORE_DROP = 1'000'000'000;
 // A dropped device is prepared and started within this after the request reaches it.
 constexpr Nanos RESTART_TIME = 2'000'000;
 // Written ahead, how far the device's report of what it holds may stray from the clock's
@@ -92,9 +89,9 @@ std::vector<AlsaAudioOutput::Pcm> AlsaAudioOutput::listPcms() {
   return pcms;
 }
 
-// Sets the device up for a latency mode, from any state but running. Answers the ALSA
-// error, 0 when it took the settings.
-int AlsaAudioOutput::configure(Device& device, LatencyMode mode) {
+// Sets the device up for a latency mode in a buffer shape, from any state but running.
+// Answers the ALSA error, 0 when it took the settings.
+int AlsaAudioOutput::configure(Device& device, LatencyMode mode, BufferShape shape) {
   const AlsaLibrary& alsa = alsaLibrary();
   int error = 0;
   snd_pcm_hw_params_t* hardware = nullptr;
@@ -117,7 +114,6 @@ int AlsaAudioOutput::configure(Device& device, LatencyMode mode) {
   } else {
     alsa.snd_pcm_hw_params_set_rate_near(device.pcm, hardware, &rate, nullptr);
   }
-  const BufferShape shape = shapeFor(mode);
   snd_pcm_uframes_t period = shape.periodFrames;
   alsa.snd_pcm_hw_params_set_period_size_near(device.pcm, hardware, &period, nullptr);
   snd_pcm_uframes_t bufferFrames = period * shape.periods;
@@ -157,7 +153,7 @@ AlsaAudioOutput::Device AlsaAudioOutput::openDevice(const std::string& pcmName) 
   Device device;
   int error = alsa.snd_pcm_open(&device.pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
   if (error < 0) throw AudioUnavailable(alsaProblem("the sound device \"" + name + "\" did not open", error));
-  if ((error = configure(device, LatencyMode::WriteAhead)) < 0) {
+  if ((error = configure(device, LatencyMode::WriteAhead, WRITE_AHEAD_SHAPE)) < 0) {
     alsa.snd_pcm_close(device.pcm);
     throw AudioUnavailable(alsaProblem("the sound device \"" + name + "\" refused mono playback", error));
   }
@@ -168,21 +164,52 @@ AlsaAudioOutput::Device AlsaAudioOutput::openDevice(const std::string& pcmName) 
 
 // Sets the device up for another latency mode on a handle of its own: PipeWire's plugin,
 // set up a second time on the same handle, takes the new settings but never plays them.
-// Answers the ALSA error, 0 when it took the settings; after an error the device is closed.
+// For keying it tries the deep buffer written over first, and keeps it where the device
+// holds what is written. Answers the ALSA error, 0 when it took the settings; after an
+// error the device is closed.
 int AlsaAudioOutput::reopen(Device& device, LatencyMode mode) {
   const AlsaLibrary& alsa = alsaLibrary();
-  alsa.snd_pcm_close(device.pcm);
-  device.pcm = nullptr;
-  int error = alsa.snd_pcm_open(&device.pcm, device.name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
-  if (error < 0) {
-    device.pcm = nullptr;
-    return error;
-  }
-  if ((error = configure(device, mode)) < 0) {
+  const auto openAs = [&](BufferShape shape) {
     alsa.snd_pcm_close(device.pcm);
     device.pcm = nullptr;
+    int error = alsa.snd_pcm_open(&device.pcm, device.name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+    if (error < 0) {
+      device.pcm = nullptr;
+      return error;
+    }
+    if ((error = configure(device, mode, shape)) < 0) {
+      alsa.snd_pcm_close(device.pcm);
+      device.pcm = nullptr;
+    }
+    return error;
+  };
+  device.writtenOver = false;
+  if (mode != LatencyMode::Keying) return openAs(WRITE_AHEAD_SHAPE);
+  if (openAs(WRITTEN_OVER_KEYING_SHAPE) == 0 && keepsWhatIsWritten(device)) {
+    device.writtenOver = true;
+    return 0;
   }
-  return error;
+  return openAs(KEYING_SHAPE);
+}
+
+// Whether the device keeps what is written until it plays it, so that the silence queued
+// ahead can be taken back and written over: PipeWire's plugin and a sound card's buffer
+// do; ALSA's pulse plugin hands every sample on to its server once the stream plays (and
+// before, while its server waits for a full buffer, still reports it as its own), and
+// ALSA's null and file PCMs take them at once. Tried with a buffer of silence, then dropped.
+bool AlsaAudioOutput::keepsWhatIsWritten(Device& device) {
+  const AlsaLibrary& alsa = alsaLibrary();
+  if (alsa.snd_pcm_prepare(device.pcm) < 0) return false;
+  // All bits zero is silence in either sample format.
+  const std::vector<float> silence(static_cast<std::size_t>(device.bufferFrames), 0.0f);
+  const snd_pcm_sframes_t written =
+      alsa.snd_pcm_writei(device.pcm, silence.data(), static_cast<snd_pcm_uframes_t>(device.bufferFrames));
+  // What the device reports as free, then what it holds that can be taken back.
+  const snd_pcm_sframes_t available = alsa.snd_pcm_avail(device.pcm);
+  const snd_pcm_sframes_t rewindable = alsa.snd_pcm_rewindable(device.pcm);
+  alsa.snd_pcm_drop(device.pcm);
+  const std::int64_t half = device.bufferFrames / 2;
+  return written == device.bufferFrames && rewindable >= half && available >= 0 && available <= half;
 }
 
 AlsaAudioOutput::AlsaAudioOutput(Clock& clock, const std::string& pcmName, int volumePercent)
@@ -228,30 +255,35 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
   return timeline_.sampleHeardAt(now) + ahead;
 }
 
-// While keying, a tone starts one lead from what is heard: what the writer keeps written
-// ahead of the sound (until the writer has measured it, a guess of the whole buffer), then
-// a period it may be in the middle of, then the edge its cut will need; on a dropped
+// While keying, the first sample a change handed over now can still be written at, one lead
+// from what is heard: on a running device, beyond what the device has taken (on silence
+// written over) or what the writer keeps written (until the writer has measured it, a
+// guess of the whole buffer), then a period it may be in the middle of; on a dropped
 // device, past what the restart takes.
-std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
+std::int64_t AlsaAudioOutput::keyingFirstFreeSample(Nanos now) const {
   // Before the device has been set up for keying, the period it will have.
   const std::int64_t period = keying_.load(std::memory_order_acquire)
                                   ? periodFrames_.load(std::memory_order_acquire)
                                   : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
-  const std::int64_t margin = period + renderer_.edgeSamples();
   std::int64_t first =
-      timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + margin;
-  if (running_.load(std::memory_order_acquire))
-    first = std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
-  else
-    first = std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
-  return first;
+      timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + period;
+  if (!running_.load(std::memory_order_acquire))
+    return std::max(first, firstWritableSample(now + RESTART_TIME));
+  if (writtenOver_.load(std::memory_order_acquire)) return first + framesIn(WRITER_WAKE_TIME);
+  return std::max(first, renderedEnd_.load(std::memory_order_acquire) + period);
 }
 
 FastTicks AlsaAudioOutput::earliestStartTick() {
   const Nanos now = clock_.now();
   if (failed_.load(std::memory_order_acquire)) return wallClockEarliestTick(timelineNow());
   if (wantedKeying_.load(std::memory_order_acquire)) {
-    const std::int64_t first = keyingStartSample(now);
+    // Written period by period, a press starts past the room its release's fall will need
+    // as well, so that the tone lasts as long as the key was held. On silence written
+    // over, the room is left to the release: each press comes that much sooner, and its
+    // fall follows the release, as a keyed oscillator's does.
+    std::int64_t first = keyingFirstFreeSample(now);
+    if (!running_.load(std::memory_order_acquire) || !writtenOver_.load(std::memory_order_acquire))
+      first += renderer_.edgeSamples();
     keyedStart_ = {first, now};
     return firstFastTickFrom(first, device_.sampleRateHz);
   }
@@ -272,9 +304,12 @@ FastTicks AlsaAudioOutput::earliestCutTick() {
     // The tone lasts as long as the key was held, its fall included: counted from where
     // its start was placed, not from what is heard now, which moves when a
     // device that had to be started anew takes longer to sound than foreseen. Never where
-    // the writer has written or may be writing.
+    // the writer has written or may be writing, nor where the device has taken what was
+    // written over.
     std::int64_t cut = keyedStart_.sample + framesIn(now - keyedStart_.at);
-    if (running_.load(std::memory_order_acquire))
+    if (writtenOver_.load(std::memory_order_acquire) && running_.load(std::memory_order_acquire))
+      cut = std::max(cut, keyingFirstFreeSample(now) + renderer_.edgeSamples());
+    else if (running_.load(std::memory_order_acquire))
       cut = std::max(cut, renderedEnd_.load(std::memory_order_acquire) +
                               periodFrames_.load(std::memory_order_acquire) + renderer_.edgeSamples());
     return firstFastTickFrom(cut, device_.sampleRateHz);
@@ -322,12 +357,17 @@ bool AlsaAudioOutput::takeCommands() {
       case Command::Kind::Play:
         renderer_.play(command.tone);
         knownEnd_ = std::max(knownEnd_, renderer_.sampleOf(command.tone.endTick()));
+        changedFrom_ = std::min(changedFrom_, renderer_.sampleOf(command.tone.startTick));
         break;
       case Command::Kind::Cut:
         renderer_.cutFrom(command.cutTick);
         knownEnd_ = std::min(knownEnd_, renderer_.sampleOf(command.cutTick));
-        // The fall lies in the edge before the cut.
-        takeBackFrom(renderer_.sampleOf(command.cutTick) - renderer_.edgeSamples());
+        {
+          // The fall lies in the edge before the cut.
+          const std::int64_t fallStart = renderer_.sampleOf(command.cutTick) - renderer_.edgeSamples();
+          changedFrom_ = std::min(changedFrom_, fallStart);
+          takeBackFrom(fallStart);
+        }
         break;
       case Command::Kind::Mode:
         wantedMode_ = command.mode;
@@ -385,6 +425,7 @@ bool AlsaAudioOutput::startDevice() {
   timeline_.anchor(first, now);
   renderedEnd_.store(first, std::memory_order_release);
   keying_.store(device_.mode == LatencyMode::Keying, std::memory_order_release);
+  writtenOver_.store(device_.writtenOver, std::memory_order_release);
   running_.store(true, std::memory_order_release);
   return true;
 }
@@ -408,7 +449,11 @@ void AlsaAudioOutput::writeLoop() {
     const auto period = static_cast<std::size_t>(device_.periodFrames);
     buffers.samples.resize(std::max(buffers.samples.size(), period));
     buffers.converted.resize(buffers.samples.size());
-    const bool quit = device_.mode == LatencyMode::Keying ? keyingLoop(buffers) : writeAheadLoop(buffers);
+    bool quit = false;
+    if (device_.mode != LatencyMode::Keying)
+      quit = writeAheadLoop(buffers);
+    else
+      quit = device_.writtenOver ? writtenOverKeyingLoop(buffers) : keyingLoop(buffers);
     running_.store(false, std::memory_order_release);
     alsa.snd_pcm_drop(device_.pcm);
     if (quit) return;
@@ -416,23 +461,94 @@ void AlsaAudioOutput::writeLoop() {
 }
 
 // The writer's, while the hand key plays: a period at a time, silence between the tones,
-// until the tones have run out and a little silence has followed. Answers true on quit.
+// until nextKeyingStep drops the device. Answers true on quit.
 bool AlsaAudioOutput::keyingLoop(Buffers& buffers) {
-  for (std::int64_t idlePeriods = 0;;) {
-    {
-      const std::lock_guard lock(mutex_);
-      if (quit_) return true;
-      const bool switching = wantedMode_ != device_.mode;
-      // A tone handed over from here on finds the device dropped and waits for the prepare.
-      if ((idlePeriods >= IDLE_PERIODS_BEFORE_DROP || (switching && idlePeriods > 0)) && !commandWaiting_)
-        return false;
-      commandWaiting_ = false;
-    }
-    if (takeCommands()) idlePeriods = 0;
+  for (;;) {
+    if (const KeyingStep step = nextKeyingStep(); step != KeyingStep::Write) return step == KeyingStep::Quit;
+    takeCommands();
     if (!writePeriod(buffers)) return false;
-    const bool idle = renderer_.empty() && renderedEnd_.load(std::memory_order_relaxed) >= knownEnd_;
-    idlePeriods = idle ? idlePeriods + 1 : 0;
   }
+}
+
+// The writer's, keying, before each write: whether to quit, to drop the device (once the
+// last tone has been heard, after a second of silence, or at once when another latency
+// mode is wanted), or to write on.
+AlsaAudioOutput::KeyingStep AlsaAudioOutput::nextKeyingStep() {
+  const std::lock_guard lock(mutex_);
+  if (quit_) return KeyingStep::Quit;
+  const std::int64_t heard = timeline_.sampleHeardAt(clock_.now());
+  const bool silent = renderer_.empty() && heard >= knownEnd_;
+  // A tone handed over from here on finds the device dropped and waits for the prepare.
+  if (silent && !commandWaiting_ &&
+      (wantedMode_ != device_.mode || heard >= knownEnd_ + framesIn(IDLE_TIME_BEFORE_DROP)))
+    return KeyingStep::Drop;
+  commandWaiting_ = false;
+  return KeyingStep::Write;
+}
+
+// The writer's, while the hand key plays on a device that keeps what is written until it
+// plays it: silence queued deep ahead, topped up a few times a tenth of a second, and
+// taken back where a press or a release is written over it, until nextKeyingStep drops
+// the device. Answers true on quit.
+bool AlsaAudioOutput::writtenOverKeyingLoop(Buffers& buffers) {
+  for (;;) {
+    if (const KeyingStep step = nextKeyingStep(); step != KeyingStep::Write) return step == KeyingStep::Quit;
+    changedFrom_ = std::numeric_limits<std::int64_t>::max();
+    if (takeCommands()) writeOverFrom(changedFrom_);
+    if (!topUp(buffers)) return false;
+    // Asleep until a command comes or half of what is queued has been taken.
+    const Nanos wakeAt =
+        timeline_.timeHeard(renderedEnd_.load(std::memory_order_relaxed) - device_.bufferFrames / 2);
+    std::unique_lock lock(mutex_);
+    woken_.wait_for(lock, std::chrono::nanoseconds(std::max<Nanos>(wakeAt - clock_.now(), 0)),
+                    [this] { return quit_ || commandWaiting_; });
+  }
+}
+
+// The writer's, keying on silence written over: takes back what the device holds from the
+// sample on, as far as it has not yet taken it and a period short of that, where the
+// device may take it while the new samples are written.
+void AlsaAudioOutput::writeOverFrom(std::int64_t sample) {
+  const AlsaLibrary& alsa = alsaLibrary();
+  const std::int64_t rendered = renderedEnd_.load(std::memory_order_relaxed);
+  const snd_pcm_sframes_t rewindable = alsa.snd_pcm_rewindable(device_.pcm);
+  if (rewindable <= 0) return;
+  const std::int64_t from = std::max(sample, rendered - rewindable + device_.periodFrames);
+  if (from >= rendered) return;
+  const snd_pcm_sframes_t rewound =
+      alsa.snd_pcm_rewind(device_.pcm, static_cast<snd_pcm_uframes_t>(rendered - from));
+  if (rewound > 0) renderedEnd_.store(rendered - rewound, std::memory_order_release);
+}
+
+// The writer's, keying on silence written over: fills what the device has room for and
+// notes how far ahead of what is heard the device has taken its samples. Answers false
+// when the device has failed for good.
+bool AlsaAudioOutput::topUp(Buffers& buffers) {
+  const AlsaLibrary& alsa = alsaLibrary();
+  snd_pcm_sframes_t available = alsa.snd_pcm_avail(device_.pcm);
+  if (available < 0) {
+    const int error = alsa.snd_pcm_recover(device_.pcm, static_cast<int>(available), 1);
+    if (error < 0) {
+      fail(alsaProblem("the sound device stopped", error));
+      return false;
+    }
+    available = alsa.snd_pcm_avail(device_.pcm);
+  }
+  for (; available >= device_.periodFrames; available -= device_.periodFrames) {
+    if (!writeFrames(renderedEnd_.load(std::memory_order_relaxed), device_.periodFrames, buffers))
+      return false;
+  }
+  const std::int64_t rendered = renderedEnd_.load(std::memory_order_relaxed);
+  snd_pcm_sframes_t delay = 0;
+  const Nanos now = clock_.now();
+  if (alsa.snd_pcm_delay(device_.pcm, &delay) == 0 && delay > 0)
+    timeline_.anchor(rendered, now + timeOf(delay));
+  const snd_pcm_sframes_t rewindable = alsa.snd_pcm_rewindable(device_.pcm);
+  const std::int64_t taken = rendered - std::max<snd_pcm_sframes_t>(rewindable, 0);
+  keyingLeadFrames_.store(std::max<std::int64_t>(taken - timeline_.sampleHeardAt(now), 0),
+                          std::memory_order_release);
+  renderer_.forgetBefore(taken);
+  return true;
 }
 
 // The writer's, for practice runs: every known tone written at once, a long one topped up

@@ -25,9 +25,11 @@ namespace tonwick {
 //   known, into a deep buffer; a long one is topped up as it plays. Nothing is written
 //   beyond the known tones, so the next one joins them back to back, and when they have
 //   played out the device is dropped.
-// - keying, for the hand key: short periods (about 64 frames) one at a time, silence
-//   between the tones, so that a press is heard within a few milliseconds; once the tones
-//   have run out and about a second of silence has followed, the device is dropped.
+// - keying, for the hand key: a press is heard within a few milliseconds. Where the device
+//   keeps what is written until it plays it, silence is queued deep ahead and each press
+//   and release is written over it, so the writer wakes only a few times a tenth of a
+//   second; elsewhere short periods (about 64 frames) are written one at a time. Once the
+//   tones have run out and about a second of silence has followed, the device is dropped.
 // Either way an idle program costs nothing, and the next tone prepares the device again.
 //
 // The program thread hands tones, cuts and the mode over through a lock-free ring; the
@@ -40,6 +42,11 @@ class AlsaAudioOutput final : public HostAudioOutput {
   struct Pcm {
     std::string name;
     std::string description;
+  };
+  // How the device buffers: a period's frames and the periods to the buffer.
+  struct BufferShape {
+    unsigned long periodFrames;
+    unsigned periods;
   };
 
   // pcmName empty: ALSA's default PCM; otherwise the output PCM whose name or
@@ -60,7 +67,9 @@ class AlsaAudioOutput final : public HostAudioOutput {
   void cutFrom(FastTicks tick) override;
   // Takes effect when the device next starts from silence.
   void setLatencyMode(LatencyMode mode) override;
-  void setBandConditions(const BandConditions* conditions) override { renderer_.setBandConditions(conditions); }
+  void setBandConditions(const BandConditions* conditions) override {
+    renderer_.setBandConditions(conditions);
+  }
   std::string stoppedReason() override;
   std::string description() const override { return device_.description; }
 
@@ -83,10 +92,13 @@ class AlsaAudioOutput final : public HostAudioOutput {
     LatencyMode mode = LatencyMode::WriteAhead;
     std::int64_t periodFrames = 0;
     std::int64_t bufferFrames = 0;
+    // Keying on deep silence that each change is written over (keepsWhatIsWritten).
+    bool writtenOver = false;
   };
   static Device openDevice(const std::string& pcmName);
-  static int configure(Device& device, LatencyMode mode);
+  static int configure(Device& device, LatencyMode mode, BufferShape shape);
   static int reopen(Device& device, LatencyMode mode);
+  static bool keepsWhatIsWritten(Device& device);
 
   // The writer's rendering space, a period long.
   struct Buffers {
@@ -97,11 +109,16 @@ class AlsaAudioOutput final : public HostAudioOutput {
   std::int64_t framesIn(Nanos span) const;
   Nanos timeOf(std::int64_t frames) const;
   std::int64_t firstWritableSample(Nanos now) const;
-  std::int64_t keyingStartSample(Nanos now) const;
+  std::int64_t keyingFirstFreeSample(Nanos now) const;
   void hand(const Command& command);
   void writeLoop();
   bool startDevice();
   bool keyingLoop(Buffers& buffers);
+  bool writtenOverKeyingLoop(Buffers& buffers);
+  enum class KeyingStep { Write, Drop, Quit };
+  KeyingStep nextKeyingStep();
+  void writeOverFrom(std::int64_t sample);
+  bool topUp(Buffers& buffers);
   bool writeAheadLoop(Buffers& buffers);
   bool takeCommands();
   void takeBackFrom(std::int64_t sample);
@@ -117,10 +134,12 @@ class AlsaAudioOutput final : public HostAudioOutput {
     Nanos at = 0;
   };
   KeyedStart keyedStart_;
-  Device device_;                      // its buffer shape the writer's, once the writer runs
+  Device device_;  // its buffer shape the writer's, once the writer runs
   // The writer's own.
   ToneRenderer renderer_;
   std::int64_t knownEnd_ = 0;
+  // The first sample the commands last taken changed.
+  std::int64_t changedFrom_ = 0;
   LatencyMode wantedMode_ = LatencyMode::WriteAhead;
   // Shared.
   HeardTimeline timeline_;
@@ -131,6 +150,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   std::atomic<std::int64_t> downstreamFrames_{0};
   std::atomic<bool> running_{false};
   std::atomic<bool> keying_{false};        // the device runs on the keying buffer
+  std::atomic<bool> writtenOver_{false};   // ... on silence written over
   std::atomic<bool> wantedKeying_{false};  // the program asked for it
   // How far the keying writer keeps ahead of the sound, as last measured.
   std::atomic<std::int64_t> keyingLeadFrames_{0};

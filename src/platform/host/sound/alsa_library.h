@@ -19,6 +19,8 @@ namespace tonwick {
   CALL(snd_pcm_delay)                           \
   CALL(snd_pcm_avail_delay)                     \
   CALL(snd_pcm_rewind)                          \
+  CALL(snd_pcm_rewindable)                      \
+  CALL(snd_pcm_avail)                           \
   CALL(snd_pcm_writei)                          \
   CALL(snd_pcm_recover)                         \
   CALL(snd_pcm_hw_params_malloc)                \
