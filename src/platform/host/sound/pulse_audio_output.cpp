@@ -405,6 +405,12 @@ void PulseAudioOutput::cutFrom(FastTicks tick) {
   renderer_.cutFrom(tick);
   const std::int64_t cutSample = renderer_.sampleOf(tick);
   knownEnd_ = std::min(knownEnd_, cutSample);
+  // A top-up due later would find nothing more to write: it would only wake the event
+  // thread, once a press.
+  if (writtenEnd_ >= knownEnd_) {
+    connection_->freeTimeEvent(topUp_);
+    topUp_ = nullptr;
+  }
   if (!stoppedReason_.empty() || writtenEnd_ <= cutSample) return;
   // The server holds sound beyond the cut, which lies beyond what its sink has taken: the
   // fall and the silence after it are written over it. A flush would also do, but
