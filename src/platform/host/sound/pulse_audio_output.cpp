@@ -379,6 +379,14 @@ FastTicks PulseAudioOutput::earliestStartTick() {
   return firstFastTickFrom(timeline_.sampleHeardAt(now + startLatency()), SAMPLE_RATE_HZ);
 }
 
+// The sink takes its samples one latency ahead of what is heard: the one its start was
+// placed with while the stream plays, the one a start would have on a dry stream.
+Nanos PulseAudioOutput::renderLead() {
+  Connection::Lock lock(*connection_);
+  if (!stoppedReason_.empty()) return 0;
+  return dry(clock_.now()) ? startLatency() : playingLatency_;
+}
+
 // A cut is written from where the sink reads, which lies one sink latency ahead of what is
 // heard; the fall needs one edge after that. While the stream plays, the latency is the one
 // its start was placed with: the server may report another by now, but the samples since the
