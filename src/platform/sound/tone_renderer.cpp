@@ -25,8 +25,14 @@ double sineOfHalfTurns(double x) {
   if (x > 0.5) x = 1.0 - x;
   const double z = std::numbers::pi * x;
   const double z2 = z * z;
+  // The series' divisors as factors: a division per term would cost more than the rest of
+  // a sample together.
+  constexpr double ONE_SIXTH = 1.0 / 6.0, ONE_20TH = 1.0 / 20.0, ONE_42ND = 1.0 / 42.0, ONE_72ND = 1.0 / 72.0,
+                   ONE_110TH = 1.0 / 110.0;
   return sign * z *
-         (1.0 - z2 / 6.0 * (1.0 - z2 / 20.0 * (1.0 - z2 / 42.0 * (1.0 - z2 / 72.0 * (1.0 - z2 / 110.0)))));
+         (1.0 -
+          z2 * ONE_SIXTH *
+              (1.0 - z2 * ONE_20TH * (1.0 - z2 * ONE_42ND * (1.0 - z2 * ONE_72ND * (1.0 - z2 * ONE_110TH)))));
 }
 
 }  // namespace
@@ -117,15 +123,20 @@ void ToneRenderer::render(std::int64_t firstSample, std::span<float> out) const 
     const std::int64_t from = std::max(span.startSample, firstSample);
     const std::int64_t to = std::min(span.endSample, endSample);
     // The phase is an exact integer fraction of the sample rate, counted from the mark's
-    // start at mid-sample: no drift over a long mark, and no sample exactly on a zero
-    // crossing unless the frequency shares the rate's powers of two.
+    // start at mid-sample (and stepped on from sample to sample, the same fraction as
+    // worked out afresh, without a division each time): no drift over a long mark, and no
+    // sample exactly on a zero crossing unless the frequency shares the rate's powers of two.
     const std::int64_t period = 2 * static_cast<std::int64_t>(sampleRateHz_);
+    const std::int64_t step = 2 * static_cast<std::int64_t>(span.frequencyHz) % period;
+    std::int64_t phase =
+        static_cast<std::int64_t>(span.frequencyHz) * (2 * (from - span.markStartSample) + 1) % period;
     for (std::int64_t sample = from; sample < to; ++sample) {
       const std::int64_t offset = sample - span.markStartSample;
-      const std::int64_t phase = (static_cast<std::int64_t>(span.frequencyHz) * (2 * offset + 1)) % period;
       const double sine = sineOfHalfTurns(static_cast<double>(phase) / sampleRateHz_);
       out[static_cast<std::size_t>(sample - firstSample)] =
           amplitude_ * envelope(offset, markLength) * static_cast<float>(sine);
+      phase += step;
+      if (phase >= period) phase -= period;
     }
   }
   const BandConditions* conditions = conditions_.load();
