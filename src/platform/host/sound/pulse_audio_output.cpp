@@ -31,9 +31,8 @@ constexpr Nanos TOP_UP_HORIZON = 200'000'000;
 // The keying stream's request size. The server asks for more each time this much has
 // played, however far ahead the stream was written, and every request wakes the event
 // thread: at the smallest size that would be some 2000 times a second while a key is
-// held, for data the top-up writes anyway. As long as the top-up horizon, it asks half as
-// often as at 100 ms, while the sink's latency stays as small.
-constexpr pa_usec_t KEYING_REQUEST_USEC = 200'000;
+// held, for data the top-up writes anyway.
+constexpr pa_usec_t KEYING_REQUEST_USEC = 100'000;
 // No answer within this time counts as no server.
 constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
