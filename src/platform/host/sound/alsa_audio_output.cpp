@@ -255,35 +255,47 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
   return timeline_.sampleHeardAt(now) + ahead;
 }
 
-// While keying, the first sample a change handed over now can still be written at, one lead
-// from what is heard: on a running device, beyond what the device has taken (on silence
-// written over) or what the writer keeps written (until the writer has measured it, a
-// guess of the whole buffer), then a period it may be in the middle of; on a dropped
-// device, past what the restart takes.
-std::int64_t AlsaAudioOutput::keyingFirstFreeSample(Nanos now) const {
+// While keying, a tone starts one lead from what is heard: beyond what the device has
+// taken (on silence written over) or what the writer keeps written (until the writer has
+// measured it, a guess of the whole buffer), then the margin; on a dropped device, past
+// what the restart takes.
+std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
+  const std::int64_t margin = keyingMargin();
+  std::int64_t first =
+      timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + margin;
+  if (!running_.load(std::memory_order_acquire))
+    return std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
+  if (writtenOver_.load(std::memory_order_acquire)) return first;
+  return std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
+}
+
+// What a tone's start keeps clear beyond the lead: the period the writer may be in the
+// middle of, and the edge its cut will need. On silence written over, the writer's wake
+// instead: a press leaves the room for its fall to its release (earliestCutTick), whose
+// fall then follows it as a keyed oscillator's does, and every press comes that much sooner.
+std::int64_t AlsaAudioOutput::keyingMargin() const {
   // Before the device has been set up for keying, the period it will have.
   const std::int64_t period = keying_.load(std::memory_order_acquire)
                                   ? periodFrames_.load(std::memory_order_acquire)
                                   : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
-  std::int64_t first =
-      timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + period;
-  if (!running_.load(std::memory_order_acquire))
-    return std::max(first, firstWritableSample(now + RESTART_TIME));
-  if (writtenOver_.load(std::memory_order_acquire)) return first + framesIn(WRITER_WAKE_TIME);
-  return std::max(first, renderedEnd_.load(std::memory_order_acquire) + period);
+  if (writtenOver_.load(std::memory_order_acquire) && running_.load(std::memory_order_acquire))
+    return period + framesIn(WRITER_WAKE_TIME);
+  return period + renderer_.edgeSamples();
+}
+
+// While keying, the steady part of a tone's start: the lead and margin, without what the
+// writer has rendered so far.
+Nanos AlsaAudioOutput::renderLead() {
+  if (failed_.load(std::memory_order_acquire) || !wantedKeying_.load(std::memory_order_acquire)) return 0;
+  const std::int64_t frames = keyingLeadFrames_.load(std::memory_order_acquire) + keyingMargin();
+  return static_cast<Nanos>(static_cast<WideInt>(frames) * 1'000'000'000 / device_.sampleRateHz);
 }
 
 FastTicks AlsaAudioOutput::earliestStartTick() {
   const Nanos now = clock_.now();
   if (failed_.load(std::memory_order_acquire)) return wallClockEarliestTick(timelineNow());
   if (wantedKeying_.load(std::memory_order_acquire)) {
-    // Written period by period, a press starts past the room its release's fall will need
-    // as well, so that the tone lasts as long as the key was held. On silence written
-    // over, the room is left to the release: each press comes that much sooner, and its
-    // fall follows the release, as a keyed oscillator's does.
-    std::int64_t first = keyingFirstFreeSample(now);
-    if (!running_.load(std::memory_order_acquire) || !writtenOver_.load(std::memory_order_acquire))
-      first += renderer_.edgeSamples();
+    const std::int64_t first = keyingStartSample(now);
     keyedStart_ = {first, now};
     return firstFastTickFrom(first, device_.sampleRateHz);
   }
@@ -308,7 +320,7 @@ FastTicks AlsaAudioOutput::earliestCutTick() {
     // written over.
     std::int64_t cut = keyedStart_.sample + framesIn(now - keyedStart_.at);
     if (writtenOver_.load(std::memory_order_acquire) && running_.load(std::memory_order_acquire))
-      cut = std::max(cut, keyingFirstFreeSample(now) + renderer_.edgeSamples());
+      cut = std::max(cut, keyingStartSample(now) + renderer_.edgeSamples());
     else if (running_.load(std::memory_order_acquire))
       cut = std::max(cut, renderedEnd_.load(std::memory_order_acquire) +
                               periodFrames_.load(std::memory_order_acquire) + renderer_.edgeSamples());
