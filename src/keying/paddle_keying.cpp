@@ -37,11 +37,11 @@ void soundElement(ProgramState& state, KeyedElement element, DecodedKeying* deco
 
 // How long the next read of the paddles may wait: until the last fast tick of the element
 // gap, where the keyer chooses the next element, or until the decoding has text to show.
+// The keyer goes by the tone service's request timeline, the decoding by what is heard.
 std::optional<Nanos> longestWait(ToneService& tone, const DecodedKeying* decoding) {
-  const Nanos heard = tone.heardNow();
-  std::optional<Nanos> wait = decoding != nullptr ? decoding->timeToNextText(heard) : std::nullopt;
+  std::optional<Nanos> wait = decoding != nullptr ? decoding->timeToNextText(tone.heardNow()) : std::nullopt;
   // Within that tick the choice has been made: nothing more is due from the keyer.
-  const Nanos untilChoice = startOfFastTick(tone.silentFromTick() - 1) - heard;
+  const Nanos untilChoice = startOfFastTick(tone.silentFromTick() - 1) - tone.requestNow();
   if (untilChoice > 0) wait = wait ? std::min(*wait, untilChoice) : untilChoice;
   return wait;
 }
@@ -55,7 +55,7 @@ KeyingEnd paddleKeyingLoop(ProgramState& state, DecodedKeying* decoding, bool en
     const Paddles paddles =
         paddlesOf(state.platform.keyLine.readStatus(longestWait(tone, decoding)), state.handKey.paddleSwap);
     tellIfKeyPortStopped(state);
-    const FastTicks nowTick = fastTickAt(tone.heardNow());
+    const FastTicks nowTick = fastTickAt(tone.requestNow());
     if (const auto element = keyer.poll(nowTick, paddles, tone.silentFromTick())) {
       soundElement(state, *element, decoding);
     }

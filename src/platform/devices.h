@@ -86,6 +86,10 @@ class AudioOutput {
   virtual FastTicks earliestStartTick() = 0;
   // The first fast tick at which the output can still silence what it plays.
   virtual FastTicks earliestCutTick() { return earliestStartTick(); }
+  // How far ahead of what is heard the output takes the samples it plays: a tone started
+  // from silence now is heard no sooner. Steady while a stream plays, unlike
+  // earliestStartTick, which also follows where the tones written so far end.
+  virtual Nanos renderLead() { return 0; }
   // Appends a tone; tones arrive in timeline order and back to back.
   virtual void play(const ScheduledTone& tone) = 0;
   // Silences everything from the given tick on, dropping tones that start later.

@@ -502,19 +502,26 @@ std::string elementsOf(const std::vector<ScheduledTone>& marks) {
   return elements;
 }
 
+// With an output that takes its samples ahead of what is heard (6 ticks, about 10 ms: a
+// sound server's period or two), the keyer still chooses each element in time to join
+// its gap back to back.
 TEST_F(HandKey, PaddlesKeyCqAtTheSendersElementLengthsAndTheDecoderReadsIt) {
   struct Case {
     KeyerMode keyer;
     bool swapped;
     bool decode;
+    FastTicks outputLead = 0;
   };
   for (const Case c : {Case{KeyerMode::IambicA, false, true}, Case{KeyerMode::IambicB, false, true},
-                       Case{KeyerMode::IambicB, true, true}, Case{KeyerMode::IambicA, false, false}}) {
+                       Case{KeyerMode::IambicB, true, true}, Case{KeyerMode::IambicA, false, false},
+                       Case{KeyerMode::IambicB, false, true, 6}, Case{KeyerMode::IambicA, false, true, 6}}) {
     const std::string name = std::string(c.keyer == KeyerMode::IambicA ? "mode A" : "mode B") +
-                             (c.swapped ? ", swapped" : "") + (c.decode ? "" : ", no decoding");
+                             (c.swapped ? ", swapped" : "") + (c.decode ? "" : ", no decoding") +
+                             (c.outputLead > 0 ? ", output ahead by " + std::to_string(c.outputLead) : "");
     SimRig rig;
     rig.files.addFile("SEND1.TXT", "CQ\r\n");
     rig.state.handKey = {c.keyer, c.swapped, c.decode};
+    rig.audio.setLeadTicks(c.outputLead);
     enterHandKey(rig);
     paddleCq(rig.keyLine, 1 * SECOND, c.swapped);
     leaveAt(rig, 5 * SECOND);
@@ -522,7 +529,8 @@ TEST_F(HandKey, PaddlesKeyCqAtTheSendersElementLengthsAndTheDecoderReadsIt) {
     EXPECT_TRUE(rig.run().stopped) << name;
     const std::vector<ScheduledTone> marks = rig.audio.audibleTones();
     EXPECT_EQ(elementsOf(marks), "-.-. --.-") << name;
-    EXPECT_EQ(marks.front().startTick, tickAfter(1 * SECOND)) << name << ": the first dah starts at once";
+    EXPECT_EQ(marks.front().startTick, tickAfter(1 * SECOND) + c.outputLead)
+        << name << ": the first dah starts at once";
     EXPECT_EQ(
         rig.rowsText(COPY_WINDOW_TOP_ROW, COPY_WINDOW_BOTTOM_ROW),
         std::string(c.decode ? "CQ" : "") + std::string(COPY_WINDOW_BOTTOM_ROW - COPY_WINDOW_TOP_ROW, '\n'))

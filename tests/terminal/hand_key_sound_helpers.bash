@@ -15,7 +15,7 @@ expect_tones() {
     fail "$what: a tone or gap is off by more than 10 ms: $loose"
   tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
   [[ "$tones" == "$count" ]] || fail "$what: $count presses sounded as $tones tones: $report"
-  echo "  $what: $(echo "$report" | grep '^marks')"
+  echo "  $what: $(echo "$report" | grep -E '^(marks|gaps)' | paste -sd ';' | sed 's/;/; /')"
 }
 
 # keyed_heard NAME PLAY COUNT MEASURE [OPTIONS...]: the program with OPTIONS on a fresh key

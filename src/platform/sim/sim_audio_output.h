@@ -17,7 +17,8 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
   explicit SimAudioOutput(SimClock& clock);
 
   Nanos timelineNow() override { return clock_.now(); }
-  FastTicks earliestStartTick() override { return fastTickAt(clock_.now()) + 1; }
+  FastTicks earliestStartTick() override { return fastTickAt(clock_.now()) + 1 + leadTicks_; }
+  Nanos renderLead() override { return startOfFastTick(leadTicks_); }
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override { latencyModes_.push_back(mode); }
@@ -35,11 +36,15 @@ class SimAudioOutput final : public AudioOutput, public SimEventSource {
   std::vector<float> renderSamples(int sampleRateHz, int volumePercent) const;
   // Every latency mode asked for, in order.
   const std::vector<LatencyMode>& latencyModes() const { return latencyModes_; }
+  // Renders this many fast ticks ahead of what is heard, as a sound server takes its
+  // samples a period or more before they sound: a tone can start no sooner.
+  void setLeadTicks(FastTicks ticks) { leadTicks_ = ticks; }
 
  private:
   SimClock& clock_;
   std::vector<ScheduledTone> tones_;
   std::vector<LatencyMode> latencyModes_;
+  FastTicks leadTicks_ = 0;
   // From which tone on each conditions apply (the index of the first tone played after).
   std::vector<std::pair<std::size_t, const BandConditions*>> conditions_;
 };

@@ -18,7 +18,29 @@ Nanos firstSleep(Nanos span) {
   return span > LONG_WAIT ? span - span / OVERSHOOT_DIVISOR - OVERSHOOT_MARGIN : span;
 }
 
-// Waits, capturing keys only, until the tone heard reaches the tick that targetTick
+// While keying, requests run ahead of what is heard by as much as the output renders ahead
+// of it: a sound server's period or two. A lead beyond this is no period but a latency the
+// output has not yet learnt (a sink still settling on the stream): requests that far ahead
+// would take the keyer's choice out of its gap.
+constexpr Nanos LONGEST_KEYING_LEAD = 25'000'000;
+
+}  // namespace
+
+ToneService::ToneService(Clock& clock, AudioOutput& audio, Keyboard& keyboard)
+    : clock_(clock), audio_(audio), keyboard_(keyboard) {}
+
+void ToneService::setLatencyMode(LatencyMode mode) {
+  mode_ = mode;
+  audio_.setLatencyMode(mode);
+}
+
+Nanos ToneService::requestTimeline() {
+  const Nanos heard = audio_.timelineNow();
+  if (mode_ != LatencyMode::Keying) return heard;
+  return heard + std::clamp<Nanos>(audio_.renderLead(), 0, LONGEST_KEYING_LEAD);
+}
+
+// Waits, capturing keys only, until the request timeline reaches the tick that targetTick
 // names. The tick is taken once, as the wait begins: nothing changes the queue while the
 // caller waits, and a wake-up that comes late, after the tick at which the request could
 // go on, goes on at once. Asked afresh it would find the next tone sounding and wait for
@@ -26,25 +48,19 @@ Nanos firstSleep(Nanos span) {
 // to sleep is asked afresh after every wake-up: the audible timeline follows the sound
 // card, which need not keep pace with the clock the wait sleeps on.
 template <typename TargetTick>
-void waitForTick(Clock& clock, AudioOutput& audio, Keyboard& keyboard, ToneQueue& queue,
-                 TargetTick targetTick) {
+void ToneService::waitForTick(TargetTick targetTick) {
   std::optional<FastTicks> target;
   for (;;) {
-    const Nanos heard = audio.timelineNow();
-    const FastTicks nowTick = fastTickAt(heard);
-    queue.forgetFinished(nowTick);
+    const Nanos now = requestTimeline();
+    const FastTicks nowTick = fastTickAt(now);
+    queue_.forgetFinished(nowTick);
     if (!target) target = targetTick(nowTick);
     if (*target <= nowTick) return;
-    clock.waitUntil(clock.now() + firstSleep(startOfFastTick(*target) - heard));
+    clock_.waitUntil(clock_.now() + firstSleep(startOfFastTick(*target) - now));
     // Ctrl-Break ends the program from inside the wait; function keys are only noted.
-    keyboard.capture();
+    keyboard_.capture();
   }
 }
-
-}  // namespace
-
-ToneService::ToneService(Clock& clock, AudioOutput& audio, Keyboard& keyboard)
-    : clock_(clock), audio_(audio), keyboard_(keyboard) {}
 
 void ToneService::requestTone(int frequencyHz, float durationUnits) {
   keyboard_.stepBoundary();
@@ -55,9 +71,9 @@ void ToneService::requestTone(int frequencyHz, float durationUnits) {
   }
   if (duration.kind == ToneDuration::Kind::Nothing) return;
 
-  waitForTick(clock_, audio_, keyboard_, queue_, [this](FastTicks now) { return queue_.proceedTick(now); });
+  waitForTick([this](FastTicks now) { return queue_.proceedTick(now); });
   checkToneFrequency(frequencyHz);
-  const FastTicks nowTick = fastTickAt(audio_.timelineNow());
+  const FastTicks nowTick = requestTick();
   audio_.play(queue_.append(frequencyHz, duration.lengthTicks, nowTick, audio_.earliestStartTick()));
 }
 
@@ -76,8 +92,7 @@ void ToneService::silence() {
 
 void ToneService::waitUntilSilent() {
   keyboard_.stepBoundary();
-  waitForTick(clock_, audio_, keyboard_, queue_,
-              [this](FastTicks now) { return queue_.silentFromTick(now); });
+  waitForTick([this](FastTicks now) { return queue_.silentFromTick(now); });
 }
 
 Nanos ToneService::heardNow() {
@@ -85,9 +100,14 @@ Nanos ToneService::heardNow() {
   return audio_.timelineNow();
 }
 
+Nanos ToneService::requestNow() {
+  keyboard_.stepBoundary();
+  return requestTimeline();
+}
+
 FastTicks ToneService::silentFromTick() {
   keyboard_.stepBoundary();
-  const FastTicks nowTick = fastTickAt(audio_.timelineNow());
+  const FastTicks nowTick = requestTick();
   queue_.forgetFinished(nowTick);
   return queue_.silentFromTick(nowTick);
 }

@@ -30,19 +30,30 @@ class ToneService {
   void startOfRun() { audio_.startOfRun(); }
   // Waits until nothing sounds (the bell character).
   void waitUntilSilent();
-  // Where the sound heard now stands on the tone timeline, and the fast tick from which
-  // nothing more is queued to sound: what a keyer needs to place its elements back to back.
+  // Where the sound heard now stands on the tone timeline.
   Nanos heardNow();
+  // Where requests stand on the tone timeline, and the fast tick from which nothing more is
+  // queued to sound: what a keyer needs to place its elements back to back. In a practice
+  // run requests go by what is heard, as the printing of each character does. While keying
+  // they go by what the output renders, which a sound server takes some milliseconds before
+  // it is heard: an element chosen in the last tick of a gap is then still in time to join it.
+  Nanos requestNow();
   FastTicks silentFromTick();
   // How far ahead the output buffers from now on. No step boundary: the way out of the
   // hand key switches back, and no handler may run or throw there.
-  void setLatencyMode(LatencyMode mode) { audio_.setLatencyMode(mode); }
+  void setLatencyMode(LatencyMode mode);
 
  private:
+  Nanos requestTimeline();
+  FastTicks requestTick() { return fastTickAt(requestTimeline()); }
+  template <typename TargetTick>
+  void waitForTick(TargetTick targetTick);
+
   Clock& clock_;
   AudioOutput& audio_;
   Keyboard& keyboard_;
   ToneQueue queue_;
+  LatencyMode mode_ = LatencyMode::WriteAhead;
 };
 
 // The output's smallest buffer for as long as the scope lasts, so a hand key is heard

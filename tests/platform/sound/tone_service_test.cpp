@@ -49,6 +49,33 @@ TEST_F(ToneServiceTest, TwoQuickRequestsReturnAtOnceAndAThirdWaitsUntilTheFirstH
   EXPECT_EQ(nowTick(), 67 + 99 + 33);
 }
 
+// An output that takes its samples 6 ticks before they are heard. A practice run still
+// requests by what is heard (its printing follows the sound), so its third request waits
+// for the first tone's last heard tick; while keying, requests run that far ahead, so the
+// third goes on 6 ticks sooner, and it still joins back to back.
+TEST_F(ToneServiceTest, WhileKeyingRequestsRunAheadOfTheSoundByTheOutputsLead) {
+  constexpr FastTicks LEAD = 6;
+  audio.setLeadTicks(LEAD);
+  for (const LatencyMode mode : {LatencyMode::WriteAhead, LatencyMode::Keying}) {
+    tone.setLatencyMode(mode);
+    const FastTicks start = nowTick() + 1 + LEAD;
+    tone.requestTone(750, 1);
+    tone.requestTone(SILENT_HZ, 1);
+    tone.requestTone(750, 1);
+    const FastTicks lastTickOfFirst = start + 32;
+    if (mode == LatencyMode::Keying) {
+      EXPECT_EQ(fastTickAt(tone.requestNow()), lastTickOfFirst);
+      EXPECT_LE(nowTick(), lastTickOfFirst - LEAD) << "the request waited for the sound";
+    } else {
+      EXPECT_EQ(nowTick(), lastTickOfFirst);
+      EXPECT_EQ(tone.requestNow(), clock.now());
+    }
+    EXPECT_EQ(audio.tones().back(), (ScheduledTone{750, start + 66, 33}));
+    tone.waitUntilSilent();
+    clock.advance(500 * MS);
+  }
+}
+
 TEST_F(ToneServiceTest, ARequestAfterALongPauseStartsAtTheNextFastTick) {
   tone.requestTone(750, 1);
   tone.waitUntilSilent();

@@ -233,11 +233,7 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
 // a period it may be in the middle of, then the edge its cut will need; on a dropped
 // device, past what the restart takes.
 std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
-  // Before the device has been set up for keying, the period it will have.
-  const std::int64_t period = keying_.load(std::memory_order_acquire)
-                                  ? periodFrames_.load(std::memory_order_acquire)
-                                  : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
-  const std::int64_t margin = period + renderer_.edgeSamples();
+  const std::int64_t margin = keyingMargin();
   std::int64_t first =
       timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + margin;
   if (running_.load(std::memory_order_acquire))
@@ -245,6 +241,23 @@ std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
   else
     first = std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
   return first;
+}
+
+// The period a tone may land in the middle of, and the edge its cut will need.
+std::int64_t AlsaAudioOutput::keyingMargin() const {
+  // Before the device has been set up for keying, the period it will have.
+  const std::int64_t period = keying_.load(std::memory_order_acquire)
+                                  ? periodFrames_.load(std::memory_order_acquire)
+                                  : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
+  return period + renderer_.edgeSamples();
+}
+
+// While keying, the steady part of a tone's start: the lead and margin, without what the
+// writer has rendered so far.
+Nanos AlsaAudioOutput::renderLead() {
+  if (failed_.load(std::memory_order_acquire) || !wantedKeying_.load(std::memory_order_acquire)) return 0;
+  const std::int64_t frames = keyingLeadFrames_.load(std::memory_order_acquire) + keyingMargin();
+  return static_cast<Nanos>(static_cast<WideInt>(frames) * 1'000'000'000 / device_.sampleRateHz);
 }
 
 FastTicks AlsaAudioOutput::earliestStartTick() {

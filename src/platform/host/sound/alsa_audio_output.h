@@ -56,6 +56,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   Nanos timelineNow() override;
   FastTicks earliestStartTick() override;
   FastTicks earliestCutTick() override;
+  Nanos renderLead() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   // Takes effect when the device next starts from silence.
@@ -98,6 +99,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   Nanos timeOf(std::int64_t frames) const;
   std::int64_t firstWritableSample(Nanos now) const;
   std::int64_t keyingStartSample(Nanos now) const;
+  std::int64_t keyingMargin() const;
   void hand(const Command& command);
   void writeLoop();
   bool startDevice();

@@ -31,9 +31,8 @@ constexpr Nanos TOP_UP_HORIZON = 200'000'000;
 // The keying stream's request size. The server asks for more each time this much has
 // played, however far ahead the stream was written, and every request wakes the event
 // thread: at the smallest size that would be some 2000 times a second while a key is
-// held, for data the top-up writes anyway. As long as the top-up horizon, it asks half as
-// often as at 100 ms, while the sink's latency stays as small.
-constexpr pa_usec_t KEYING_REQUEST_USEC = 200'000;
+// held, for data the top-up writes anyway.
+constexpr pa_usec_t KEYING_REQUEST_USEC = 100'000;
 // No answer within this time counts as no server.
 constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
@@ -378,6 +377,14 @@ FastTicks PulseAudioOutput::earliestStartTick() {
   // what it has not yet taken.
   if (!dry(now)) return firstFastTickFrom(std::min(writtenEnd_, firstChangeable(now)), SAMPLE_RATE_HZ);
   return firstFastTickFrom(timeline_.sampleHeardAt(now + startLatency()), SAMPLE_RATE_HZ);
+}
+
+// The sink takes its samples one latency ahead of what is heard: the one its start was
+// placed with while the stream plays, the one a start would have on a dry stream.
+Nanos PulseAudioOutput::renderLead() {
+  Connection::Lock lock(*connection_);
+  if (!stoppedReason_.empty()) return 0;
+  return dry(clock_.now()) ? startLatency() : playingLatency_;
 }
 
 // A cut is written from where the sink reads, which lies one sink latency ahead of what is

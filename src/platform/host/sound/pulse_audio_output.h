@@ -58,6 +58,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   Nanos timelineNow() override;
   FastTicks earliestStartTick() override;
   FastTicks earliestCutTick() override;
+  Nanos renderLead() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override;

@@ -27,6 +27,8 @@ class RecordingAudioOutput final : public AudioOutput {
   Nanos timelineNow() override { return played_->timelineNow(); }
   FastTicks earliestStartTick() override;
   FastTicks earliestCutTick() override;
+  // The file is rendered as the tones arrive: only the device takes its samples ahead.
+  Nanos renderLead() override { return played_->renderLead(); }
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override { played_->setLatencyMode(mode); }

@@ -31,6 +31,7 @@ class ReopeningAudioOutput final : public AudioOutput {
   Nanos timelineNow() override;
   FastTicks earliestStartTick() override;
   FastTicks earliestCutTick() override;
+  Nanos renderLead() override { return current().renderLead(); }
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
   void setLatencyMode(LatencyMode mode) override;
