@@ -40,3 +40,18 @@ keyed_heard() {
   expect_tones "$name in the recording" "$wav" "$count" "${lengths[@]}"
 }
 
+# paddles_cq_heard [OPTIONS...]: "CQ" keyed on the dit (CTS) and dah (DSR) contacts through
+# the iambic-b keyer, the program run with OPTIONS. Each element must reach the sink as one
+# tone of the sender's length at the header's 15 wpm, as paddle_keying.sh finds them with
+# --no-sound (the keyer knows their ends, so no fall comes late), and the decoder must read
+# CQ. The keyer chooses each element in time for the output to join it to its gap, however
+# far ahead of the sound the output takes its samples.
+paddles_cq_heard() {
+  # The letter gap follows the driver's edge against the keyer's element clock in real
+  # time: the two marks on either side of it may miss.
+  local keyer=(--marks 79,242 --gaps 79,221 --max-disturbed-percent 25)
+  keyed_heard iambic-b-cq cq_on_iambic_paddles 8 keyer --keyer iambic-b --decode "$@"
+  [[ "$COPIED" == "CQ" ]] || fail "the paddles' CQ read '$COPIED' with sound, as it does with --no-sound"
+  echo "  decoded: $COPIED"
+}
+cq_on_iambic_paddles() { cq_on_paddles cts dsr "$1"; }

@@ -7,11 +7,12 @@
 # written ahead into a deep buffer, so no late wake-up lets the device run dry: the
 # recording decodes to the text and its marks, gaps and mark-to-mark periods have their
 # lengths. Skipped where no sound server can run or its ALSA plugin is not installed
-# (libasound2-plugins, pipewire-alsa). Then the hand key through the same PCM.
+# (libasound2-plugins, pipewire-alsa). Then the hand key and the paddles through the same PCM.
 # Usage: sound_alsa.sh <tonwick-binary> <data-dir>
 source "$(dirname "$0")/tmux_helpers.bash"
 source "$(dirname "$0")/sound_helpers.bash"
 source "$(dirname "$0")/hand_key_helpers.bash"
+source "$(dirname "$0")/hand_key_sound_helpers.bash"
 find_tonwick "$1" "$2"
 find_sound_tools
 find_key_standin
@@ -64,3 +65,7 @@ report=$("$TONE_LENGTHS" "$keyed" --raw $RECORD_RATE_HZ --marks 100 --gaps 400 -
 tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
 [[ "$tones" == 20 ]] || fail "20 presses sounded through ALSA as $tones tones: $report"
 echo "the hand key through ALSA: $(echo "$report" | grep '^marks')"
+
+# The paddles through the same PCM: the plugin takes its samples some milliseconds before
+# they sound, and each element must still join its gap.
+paddles_cq_heard --audio-device $pcm

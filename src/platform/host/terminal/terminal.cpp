@@ -38,7 +38,6 @@ constexpr int CURSOR_HIDDEN = 0;
 constexpr int CURSOR_NORMAL = 1;
 constexpr int CURSOR_BLOCK = 2;
 
-
 // curses keeps three screens' worth of cells (what the terminal shows, what it is to show,
 // and our window), 28 bytes a cell, and looks at every cell on a full refresh: sized to a
 // big terminal that is megabytes and a slow first screen, for the 80 x 25 cells the trainer
@@ -99,11 +98,17 @@ int rowBelowText(const ScreenModel& screen) {
   return 0;
 }
 
-// Whether the terminal's input reports a hang-up or an error: its reads then give end of
-// file or EIO for ever.
-bool inputHasGoneAway() {
+// What one look at the terminal's input finds: bytes to read, and whether it reports a
+// hang-up or an error (its reads then give end of file or EIO for ever).
+struct InputLook {
+  bool readable = false;
+  bool goneAway = false;
+};
+
+InputLook lookAtInput() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  if (poll(&input, 1, 0) <= 0) return {};
+  return {(input.revents & POLLIN) != 0, (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0};
 }
 
 void writeToTerminal(const std::string& text) {
@@ -278,11 +283,15 @@ std::optional<KeyPress> Terminal::readKey() {
   }
   if (signals_->takeInterrupt()) pendingKeys_.push_back(KeyPress::breakKey());
   if (signals_->takeResize()) handleResize();
-  takeInput();
+  // The program looks for keys several times in every pass of a loop. curses takes the
+  // input's bytes one at a time, so when it last had nothing and the input has nothing new,
+  // it would answer "no key" once more: one look at the input does instead of two.
+  const InputLook input = lookAtInput();
+  if (input.readable || cursesMayHoldInput_) takeInput();
   // curses tells no end of file or read error from "no key yet". A terminal that has gone
   // away without a SIGHUP reaching us (a program started in a session of its own, SIGHUP
   // ignored) is a hang-up all the same.
-  if (inputHasGoneAway()) throw TerminationRequested(SIGHUP);
+  if (input.goneAway) throw TerminationRequested(SIGHUP);
   if (pendingKeys_.empty()) return std::nullopt;
   KeyPress oldest = pendingKeys_.front();
   pendingKeys_.pop_front();
@@ -295,7 +304,10 @@ void Terminal::takeInput() {
   // What curses passes on after an Esc belongs to the Esc, so the lot is read together.
   std::vector<CursesInput> input;
   wint_t item = 0;
-  for (int kind = wget_wch(stdscr, &item); kind != ERR; kind = wget_wch(stdscr, &item)) {
+  int kind = wget_wch(stdscr, &item);
+  // After a first "no key", curses holds nothing of the input.
+  cursesMayHoldInput_ = kind != ERR;
+  for (; kind != ERR; kind = wget_wch(stdscr, &item)) {
     if (kind == KEY_CODE_YES && item == KEY_RESIZE) {
       handleResize();
     } else {
@@ -368,6 +380,7 @@ std::vector<StampedCtrlEvent> Terminal::takeCtrlEvents() {
 }
 
 void Terminal::handleResize() {
+  cursesMayHoldInput_ = true;  // a resized screen may hand in a key of its own
   const TerminalSize size = kernelTerminalSize().value_or(TerminalSize{COLS, LINES});
   fitCursesTo(size);
   restoreSequence_ = restoreSequence(size.rows);

@@ -76,6 +76,8 @@ class Terminal final : public Display, public KeyInput, public KeyEventTerminal 
   // resize or under the notice.
   bool lastScreenShown_ = false;
   std::deque<KeyPress> pendingKeys_;
+  // Until curses has answered "no key" once, it may hold input of its own.
+  bool cursesMayHoldInput_ = true;
 
   HostClock& clock_;
   std::string restoreSequence_;  // what a crash writes, without the pop
