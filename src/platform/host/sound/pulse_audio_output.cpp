@@ -357,16 +357,23 @@ Nanos PulseAudioOutput::timelineNow() {
 // holds, and a write joins it (the sink takes up new data a few milliseconds ahead of
 // what is heard, far less than the latency it reports for its whole buffer).
 bool PulseAudioOutput::dry(Nanos now) const {
-  return timeline_.timeHeard(writtenEnd_) <= now + TRANSFER_MARGIN;
+  return timeline_.timeHeard(writtenEnd_ - lead_) <= now + TRANSFER_MARGIN;
 }
 
 // From a write made now to the first of its samples heard, on a stream that has run dry.
 Nanos PulseAudioOutput::startLatency() const { return sinkLatency_ + TRANSFER_MARGIN; }
 
+// The timeline sample heard one latency from now, where the sink reads; what the stream
+// holds there lies as far ahead of it as the stream plays ahead of the timeline.
+std::int64_t PulseAudioOutput::readPoint(Nanos now) const { return timeline_.sampleHeardAt(now + playingLatency_); }
+
 // The first sample a write made now can still change on a stream that plays: the sink
 // takes what it plays one latency ahead.
-std::int64_t PulseAudioOutput::firstChangeable(Nanos now) const {
-  return timeline_.sampleHeardAt(now + playingLatency_);
+std::int64_t PulseAudioOutput::firstChangeable(Nanos now) const { return readPoint(now) + lead_; }
+
+// Nothing sounds from where the sink reads on: a tone keyed now starts right there.
+bool PulseAudioOutput::silentAhead(Nanos now) const {
+  return !dry(now) && writtenEnd_ > firstChangeable(now) && !renderer_.soundFrom(firstChangeable(now));
 }
 
 FastTicks PulseAudioOutput::earliestStartTick() {
@@ -375,6 +382,8 @@ FastTicks PulseAudioOutput::earliestStartTick() {
   if (!stoppedReason_.empty()) return wallClockEarliestTick(timeline_.timelineAt(now));
   // A stream that plays takes a tone right after what it was given, or one written over
   // what it has not yet taken.
+  // Silence kept queued is skipped up to the tone's tick (see startAtReadPoint).
+  if (silentAhead(now)) return firstFastTickFrom(readPoint(now), SAMPLE_RATE_HZ);
   if (!dry(now)) return firstFastTickFrom(std::min(writtenEnd_, firstChangeable(now)), SAMPLE_RATE_HZ);
   return firstFastTickFrom(timeline_.sampleHeardAt(now + startLatency()), SAMPLE_RATE_HZ);
 }
@@ -395,17 +404,38 @@ FastTicks PulseAudioOutput::earliestCutTick() {
   Connection::Lock lock(*connection_);
   const Nanos now = clock_.now();
   if (!stoppedReason_.empty()) return fastTickAt(timeline_.timelineAt(now)) + 1;
-  const Nanos latency = dry(now) ? startLatency() : playingLatency_;
-  return firstFastTickFrom(timeline_.sampleHeardAt(now + latency) + renderer_.edgeSamples(), SAMPLE_RATE_HZ);
+  const std::int64_t changeable = dry(now) ? timeline_.sampleHeardAt(now + startLatency()) : firstChangeable(now);
+  return firstFastTickFrom(changeable + renderer_.edgeSamples(), SAMPLE_RATE_HZ);
 }
 
 void PulseAudioOutput::play(const ScheduledTone& tone) {
   Connection::Lock lock(*connection_);
+  const bool intoSilence = stoppedReason_.empty() && !flushing_ && silentAhead(clock_.now());
   if (!renderer_.play(tone)) return;  // cannot happen: the queue holds at most three tones
   knownEnd_ = std::max(knownEnd_, renderer_.sampleOf(tone.endTick()));
-  // A tone placed within what is written (the silence after a cut) is written over it.
-  rewriteFrom(renderer_.sampleOf(tone.startTick));
+  const std::int64_t start = renderer_.sampleOf(tone.startTick);
+  // A tone placed within what is written (the silence after a cut, or the silence kept
+  // queued while keying) is written over it.
+  if (!intoSilence || !startAtReadPoint(start)) rewriteFrom(start);
   writeKnown();
+}
+
+// Under the lock: a tone keyed into the silence the stream holds starts where the sink
+// reads rather than behind up to a fast tick of silence. The stream skips that silence (or
+// plays a little of it twice) and plays up to a tick ahead of the timeline until the next
+// such start, while every length stays as it was. False for a tone that starts later.
+bool PulseAudioOutput::startAtReadPoint(std::int64_t start) {
+  const Nanos now = clock_.now();
+  const std::int64_t reads = readPoint(now);
+  const std::int64_t changeable = firstChangeable(now);
+  if (start < reads || start - reads > sampleOfFastTick(1, SAMPLE_RATE_HZ)) return false;
+  const std::int64_t back = writtenEnd_ - changeable;
+  streamWritten_ -= back;
+  seekBack_ += back;
+  streamOffset_ += start - changeable;
+  lead_ = start - reads;
+  writtenEnd_ = start;
+  return true;
 }
 
 void PulseAudioOutput::cutFrom(FastTicks tick) {
@@ -415,7 +445,7 @@ void PulseAudioOutput::cutFrom(FastTicks tick) {
   knownEnd_ = std::min(knownEnd_, cutSample);
   // A top-up due later would find nothing more to write: it would only wake the event
   // thread, once a press.
-  if (writtenEnd_ >= knownEnd_) {
+  if (!keepsSilence() && writtenEnd_ >= knownEnd_) {
     connection_->freeTimeEvent(topUp_);
     topUp_ = nullptr;
   }
@@ -498,7 +528,7 @@ void PulseAudioOutput::timingArrived(pa_stream* stream) {
   if (now < startHeardAt_ + START_SETTLE || dry(now)) return;
   pa_usec_t played = 0;
   if (pa_stream_get_time(stream, &played) < 0) return;
-  const std::int64_t serverHeard = streamOffset_ + samplesIn(static_cast<Nanos>(played) * 1000);
+  const std::int64_t serverHeard = streamOffset_ - lead_ + samplesIn(static_cast<Nanos>(played) * 1000);
   const std::int64_t clockHeard = timeline_.sampleHeardAt(now);
   if (timing->playing == 0 || clockHeard - serverHeard > samplesIn(BEHIND_LIMIT)) {
     fallBehind(now);
@@ -520,26 +550,38 @@ void PulseAudioOutput::fallBehind(Nanos now) {
   flushStream();
 }
 
-// Under the lock: writes the known tones, up to the top-up horizon.
+// While the hand key is keyed the stream never runs dry: silence is kept written up to
+// the top-up horizon, so a press is written over silence the sink reads at its own pace.
+// A stream that has run dry starts again only when the server next runs its sink (through
+// PipeWire, its next graph cycle, up to a period later), which would move slow presses
+// against their neighbours.
+bool PulseAudioOutput::keepsSilence() const { return mode_ == LatencyMode::Keying; }
+
+// Under the lock: writes the known tones, up to the top-up horizon; silence after them
+// while keying.
 void PulseAudioOutput::writeKnown() {
-  if (!stoppedReason_.empty() || flushing_ || writtenEnd_ >= knownEnd_) return;
+  if (!stoppedReason_.empty() || flushing_ || (!keepsSilence() && writtenEnd_ >= knownEnd_)) return;
   const Nanos now = clock_.now();
+  const std::int64_t horizon = timeline_.sampleHeardAt(now + TOP_UP_HORIZON);
   if (dry(now)) {
     // The stream starts again: its first sample is heard one start latency from now.
     playingLatency_ = startLatency();
-    writtenEnd_ = std::max(writtenEnd_, timeline_.sampleHeardAt(now + playingLatency_));
+    lead_ = 0;
+    writtenEnd_ = std::max(writtenEnd_, readPoint(now));
     // A tone placed on the next fast tick would wait behind silence for up to one: the
     // stream starts with the tone instead, which is then heard that much earlier than the
     // timeline says until the stream runs dry, while every length stays as it was.
     if (const auto sound = renderer_.soundFrom(writtenEnd_);
-        sound && *sound - writtenEnd_ <= sampleOfFastTick(1, SAMPLE_RATE_HZ))
+        sound && *sound - writtenEnd_ <= sampleOfFastTick(1, SAMPLE_RATE_HZ)) {
+      lead_ = *sound - writtenEnd_;
       writtenEnd_ = *sound;
+    }
     streamOffset_ = writtenEnd_ - streamWritten_;
-    startHeardAt_ = timeline_.timeHeard(writtenEnd_);
+    startHeardAt_ = timeline_.timeHeard(writtenEnd_ - lead_);
     timingAskedAt_.reset();
   }
-  writeSamples(std::min(knownEnd_, timeline_.sampleHeardAt(now + TOP_UP_HORIZON)));
-  if (writtenEnd_ < knownEnd_) armTopUp();
+  writeSamples(keepsSilence() ? horizon : std::min(knownEnd_, horizon));
+  if (keepsSilence() || writtenEnd_ < knownEnd_) armTopUp();
 }
 
 // Under the lock: tops the written tone up once half the horizon is left.

@@ -83,7 +83,11 @@ class PulseAudioOutput final : public HostAudioOutput {
   void closeStream();
   bool dry(Nanos now) const;
   Nanos startLatency() const;
+  std::int64_t readPoint(Nanos now) const;
   std::int64_t firstChangeable(Nanos now) const;
+  bool silentAhead(Nanos now) const;
+  bool startAtReadPoint(std::int64_t start);
+  bool keepsSilence() const;
   void rewriteFrom(std::int64_t sample);
   void writeKnown();
   void writeSamples(std::int64_t upTo);
@@ -112,6 +116,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   std::int64_t streamWritten_ = 0;  // samples written to the stream since it opened
   std::int64_t seekBack_ = 0;       // samples the next write goes back over what was written
   std::int64_t streamOffset_ = 0;   // timeline sample of the stream's sample 0, since its last start
+  std::int64_t lead_ = 0;           // samples the stream plays ahead of the timeline (under a fast tick)
   Nanos startHeardAt_ = 0;          // when the stream's last start is heard
   Nanos playingLatency_ = 0;        // the start latency that start was placed with
   // A flush under way: nothing is written until the server says where it reads.
