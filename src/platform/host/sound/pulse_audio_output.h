@@ -25,7 +25,9 @@ namespace tonwick {
 // tones have been written the stream simply runs dry: an idle program causes no wake-ups
 // at all. A cut writes a short fall, and silence after it, over what the server holds
 // beyond what its sink has taken, so the tone stops at once without a click; a tone keyed
-// into that silence is written over it in turn.
+// into that silence is written over it in turn. While the hand key is keyed the stream
+// never runs dry: silence is kept written ahead, topped up on the server's own requests,
+// and each press is written over it from where the sink reads.
 //
 // The audible timeline runs on the clock: a stream that has run dry starts again one sink
 // latency after the write, and the server's timing only nudges the timeline, a
@@ -92,6 +94,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   void writeKnown();
   void writeSamples(std::int64_t upTo);
   void armTopUp();
+  void requested(pa_stream* stream);
   void askTiming(Nanos now);
   void flushStream();
   void flushed(pa_stream* stream);
