@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 #include "platform/sound/tone_service.h"
 
@@ -53,6 +54,33 @@ ToneRenderer::ToneRenderer(int sampleRateHz, int volumePercent)
       amplitude_(FULL_VOLUME_PEAK * static_cast<float>(std::clamp(volumePercent, 0, 100)) / 100.0f),
       edgeSamples_(std::max<std::int64_t>(1, std::llround(EDGE_SECONDS * sampleRateHz))) {}
 
+ToneRenderer::PhaseLattice ToneRenderer::latticeOf(int frequencyHz) const {
+  // A sample's phase is frequency x (2 n + 1) over a period of twice the rate: it steps by
+  // twice the frequency, so it stays on the lattice of their common divisor, offset by
+  // the frequency's remainder on it.
+  const std::int64_t period = 2 * static_cast<std::int64_t>(sampleRateHz_);
+  const std::int64_t twice = 2 * static_cast<std::int64_t>(frequencyHz) % period;
+  PhaseLattice lattice;
+  lattice.spacing = std::gcd(twice, period);
+  lattice.first = frequencyHz % lattice.spacing;
+  lattice.count = period / lattice.spacing;
+  lattice.step = twice / lattice.spacing;
+  return lattice;
+}
+
+void ToneRenderer::learnCycleOf(int frequencyHz) {
+  if (frequencyHz == cycleHz_) return;
+  const PhaseLattice lattice = latticeOf(frequencyHz);
+  if (lattice.count > static_cast<std::int64_t>(CYCLE_CAPACITY)) return;
+  for (std::int64_t k = 0; k < lattice.count; ++k) cycle_[static_cast<std::size_t>(k)] = sineAt(lattice, k);
+  cycleHz_ = frequencyHz;
+}
+
+float ToneRenderer::sineAt(const PhaseLattice& lattice, std::int64_t k) const {
+  return static_cast<float>(
+      sineOfHalfTurns(static_cast<double>(lattice.first + k * lattice.spacing) / sampleRateHz_));
+}
+
 bool ToneRenderer::continues(const Span& earlier, const Span& later) const {
   return earlier.audible && later.audible && earlier.frequencyHz == later.frequencyHz &&
          earlier.endSample == later.startSample;
@@ -68,7 +96,10 @@ bool ToneRenderer::play(const ScheduledTone& tone) {
   span.startSample = sampleOf(tone.startTick);
   span.endSample = sampleOf(tone.endTick());
   span.markStartSample = span.startSample;
-  if (span.audible) lastToneHz_.store(span.frequencyHz);
+  if (span.audible) {
+    lastToneHz_.store(span.frequencyHz);
+    learnCycleOf(span.frequencyHz);
+  }
   if (span.endSample <= span.startSample) return true;  // shorter than one sample
   if (count_ > 0 && continues(spans_[count_ - 1], span))
     span.markStartSample = spans_[count_ - 1].markStartSample;
@@ -123,20 +154,22 @@ void ToneRenderer::render(std::int64_t firstSample, std::span<float> out) const 
     const std::int64_t from = std::max(span.startSample, firstSample);
     const std::int64_t to = std::min(span.endSample, endSample);
     // The phase is an exact integer fraction of the sample rate, counted from the mark's
-    // start at mid-sample (and stepped on from sample to sample, the same fraction as
-    // worked out afresh, without a division each time): no drift over a long mark, and no
-    // sample exactly on a zero crossing unless the frequency shares the rate's powers of two.
+    // start at mid-sample and stepped on from sample to sample on its lattice: no drift
+    // over a long mark, and no sample exactly on a zero crossing unless the frequency
+    // shares the rate's powers of two. A learnt cycle gives the very values the series would.
+    const PhaseLattice lattice = latticeOf(span.frequencyHz);
+    const bool learnt = span.frequencyHz == cycleHz_;
     const std::int64_t period = 2 * static_cast<std::int64_t>(sampleRateHz_);
-    const std::int64_t step = 2 * static_cast<std::int64_t>(span.frequencyHz) % period;
-    std::int64_t phase =
-        static_cast<std::int64_t>(span.frequencyHz) * (2 * (from - span.markStartSample) + 1) % period;
+    std::int64_t k =
+        (static_cast<std::int64_t>(span.frequencyHz) * (2 * (from - span.markStartSample) + 1) % period -
+         lattice.first) /
+        lattice.spacing;
     for (std::int64_t sample = from; sample < to; ++sample) {
       const std::int64_t offset = sample - span.markStartSample;
-      const double sine = sineOfHalfTurns(static_cast<double>(phase) / sampleRateHz_);
-      out[static_cast<std::size_t>(sample - firstSample)] =
-          amplitude_ * envelope(offset, markLength) * static_cast<float>(sine);
-      phase += step;
-      if (phase >= period) phase -= period;
+      const float sine = learnt ? cycle_[static_cast<std::size_t>(k)] : sineAt(lattice, k);
+      out[static_cast<std::size_t>(sample - firstSample)] = amplitude_ * envelope(offset, markLength) * sine;
+      k += lattice.step;
+      if (k >= lattice.count) k -= lattice.count;
     }
   }
   const BandConditions* conditions = conditions_.load();

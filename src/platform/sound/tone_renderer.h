@@ -70,6 +70,23 @@ class ToneRenderer {
     std::int64_t markStartSample = 0;
   };
 
+  // The phases a frequency's samples take: a mark's phase, in half-sample steps of the
+  // frequency over twice the rate, only ever lands on `first + k * spacing`, k below `count`,
+  // and moves on by `step` of those from one sample to the next.
+  struct PhaseLattice {
+    std::int64_t first = 0;
+    std::int64_t spacing = 1;
+    std::int64_t count = 1;
+    std::int64_t step = 0;
+  };
+  // Most tones (every ten hertz) take at most this many phases: their sine is worked out
+  // once, a cycle's worth, when the first of their tones is played.
+  static constexpr std::size_t CYCLE_CAPACITY = 4800;
+
+  PhaseLattice latticeOf(int frequencyHz) const;
+  void learnCycleOf(int frequencyHz);
+  // The sine at the lattice's k-th phase.
+  float sineAt(const PhaseLattice& lattice, std::int64_t k) const;
   bool continues(const Span& earlier, const Span& later) const;
   std::int64_t markEndOf(std::size_t index) const;
   float envelope(std::int64_t offset, std::int64_t markLength) const;
@@ -79,6 +96,10 @@ class ToneRenderer {
   std::int64_t edgeSamples_;
   std::array<Span, CAPACITY> spans_{};
   std::size_t count_ = 0;
+  // The sine at each phase of the frequency last learnt (none: 0). Left unset beyond its
+  // cycle, so that pages it never uses are never made resident.
+  int cycleHz_ = 0;
+  std::array<float, CYCLE_CAPACITY> cycle_;
   std::atomic<const BandConditions*> conditions_{nullptr};
   std::atomic<int> lastToneHz_{0};
 };

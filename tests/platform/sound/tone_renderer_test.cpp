@@ -27,24 +27,42 @@ float peak(const std::vector<float>& samples) {
   return most;
 }
 
-// Away from the rise and fall every sample is the sine at mid-sample, over every phase
-// a frequency takes, to far below a 24-bit step.
+// Away from the rise and fall every sample is the sine at mid-sample, counted from the
+// mark's start, over every phase a frequency takes, to far below a 24-bit step: for one
+// frequency alone, and for marks of several held at once, whose sine the renderer may
+// have worked out for another of them.
 TEST(ToneRenderer, TheSteadyPartOfAMarkIsTheSineAtEverySample) {
-  for (const int frequencyHz : {750, 997, 2311, 23999}) {
+  const std::vector<std::vector<int>> cases = {
+      {750}, {997}, {2311}, {23999}, {750, 900, 750}, {733, 750}, {800, 800, 997, 800}};
+  for (const std::vector<int>& frequencies : cases) {
     ToneRenderer renderer(RATE_HZ, 100);
-    renderer.play({frequencyHz, 0, 1000});
-    const std::vector<float> samples = render(renderer, 0, 48000);
-    std::vector<double> expected(samples.size());
-    double expectedPeak = 0.0;
-    for (std::size_t n = 0; n < samples.size(); ++n) {
-      expected[n] = std::sin(std::numbers::pi * frequencyHz * (2.0 * static_cast<double>(n) + 1.0) / RATE_HZ);
-      expectedPeak = std::max(expectedPeak, std::abs(expected[n]));
+    // Each mark 1000 fast ticks (1.7 s) long, then 100 of silence.
+    constexpr int MARK_TICKS = 1000, GAP_TICKS = 100;
+    FastTicks start = 0;
+    for (const int frequencyHz : frequencies) {
+      renderer.play({frequencyHz, start, MARK_TICKS});
+      renderer.play({SILENT_HZ, start + MARK_TICKS, GAP_TICKS});
+      start += MARK_TICKS + GAP_TICKS;
     }
-    const double amplitude = peak(samples) / expectedPeak;
-    double worst = 0.0;
-    for (std::size_t n = 1000; n < samples.size(); ++n)
-      worst = std::max(worst, std::abs(samples[n] / amplitude - expected[n]));
-    EXPECT_LT(worst, 1e-6) << frequencyHz << " Hz";
+    start = 0;
+    for (const int frequencyHz : frequencies) {
+      const std::int64_t first = renderer.sampleOf(start);
+      const std::int64_t length = renderer.sampleOf(start + MARK_TICKS) - first;
+      const std::vector<float> samples = render(renderer, first, static_cast<std::size_t>(length));
+      std::vector<double> expected(samples.size());
+      double expectedPeak = 0.0;
+      for (std::size_t n = 0; n < samples.size(); ++n) {
+        expected[n] =
+            std::sin(std::numbers::pi * frequencyHz * (2.0 * static_cast<double>(n) + 1.0) / RATE_HZ);
+        expectedPeak = std::max(expectedPeak, std::abs(expected[n]));
+      }
+      const double amplitude = peak(samples) / expectedPeak;
+      double worst = 0.0;
+      for (std::size_t n = 1000; n + 1000 < samples.size(); ++n)
+        worst = std::max(worst, std::abs(samples[n] / amplitude - expected[n]));
+      EXPECT_LT(worst, 1e-6) << frequencyHz << " Hz, the mark from tick " << start;
+      start += MARK_TICKS + GAP_TICKS;
+    }
   }
 }
 
