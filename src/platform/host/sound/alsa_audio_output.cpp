@@ -24,7 +24,7 @@ constexpr unsigned PREFERRED_RATE_HZ = 48000;
 // so that a press is heard within a few milliseconds: on a device that keeps what is
 // written until it plays it, about 40 ms of silence queued ahead, topped up a few times a
 // tenth of a second and taken back where a press or a release is written over it;
-// elsewhere three periods, written one at a time. Practice runs write each tone the moment
+// elsewhere a buffer of three periods, written one at a time. Practice runs write each tone the moment
 // it is known into a deep buffer, which no late wake-up of ours or of a sound server's
 // plugin ever lets run dry in the middle of a run.
 constexpr AlsaAudioOutput::BufferShape KEYING_SHAPE{64, 3};
@@ -36,13 +36,11 @@ constexpr AlsaAudioOutput::BufferShape WRITE_AHEAD_SHAPE{512, 16};
 constexpr Nanos IDLE_TIME_BEFORE_DROP = 1'000'000'000;
 // A dropped device is prepared and started within this after the request reaches it.
 constexpr Nanos RESTART_TIME = 2'000'000;
-// Keying on a device that hands every sample on (started afresh at each press): how far
-// ahead of what is heard a press is placed while the device is dropped, and how long the
-// device runs on silence after the last fall before it is dropped. The writer places the
-// press where it starts the device, so the lead only covers its wake and the prepare.
+// Keying on a device that hands every sample on to a sound server: how far ahead of what
+// is heard a press is placed while the device is dropped (the writer starts the device on
+// the press, so this covers only its wake and the prepare), and how many periods the
+// writer keeps written ahead of the sound while the device runs.
 constexpr Nanos PRESS_RESTART_LEAD = 1'000'000;
-constexpr Nanos PRESS_RESTART_LINGER = 1'000'000'000;
-// ... and how many periods the writer keeps written ahead of the sound while it runs.
 constexpr std::int64_t HELD_AHEAD_PERIODS = 2;
 // ... and at most this far from what is heard a dropped device starts on the tone itself.
 constexpr Nanos LONGEST_PRESS_JUMP = 10'000'000;
@@ -268,19 +266,19 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
 // While keying, a tone starts one lead from what is heard: beyond what the device has
 // taken (on silence written over) or what the writer keeps written (until the writer has
 // measured it, a guess of the whole buffer), then the margin; on a dropped device, past
-// what the restart takes. On a device started afresh at each press, right behind the
-// period the writer may be writing, or, dropped, just past the writer's wake: it starts
+// what the restart takes. On a device that hands every sample on, right behind the period
+// the writer may be writing, or, dropped, just past the writer's wake: the writer starts
 // the device on the tone.
 std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
   const bool running = running_.load(std::memory_order_acquire);
-  if (!running && restartsAtPress_.load(std::memory_order_acquire))
+  if (!running && handsOn_.load(std::memory_order_acquire))
     return timeline_.sampleHeardAt(now) + framesIn(PRESS_RESTART_LEAD);
   const std::int64_t margin = keyingMargin();
   std::int64_t first =
       timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + margin;
   if (!running) return std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
   if (writtenOver_.load(std::memory_order_acquire)) return first;
-  if (restartsAtPress_.load(std::memory_order_acquire))
+  if (handsOn_.load(std::memory_order_acquire))
     return std::max(timeline_.sampleHeardAt(now) + framesIn(WRITER_WAKE_TIME),
                     writingEnd_.load(std::memory_order_acquire));
   return std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
@@ -297,9 +295,9 @@ std::int64_t AlsaAudioOutput::keyingMargin() const {
                                   : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
   if (writtenOver_.load(std::memory_order_acquire) && running_.load(std::memory_order_acquire))
     return period + framesIn(WRITER_WAKE_TIME);
-  // Started afresh at each press and running, a press starts right behind what is written;
-  // its release's fall follows the release.
-  if (restartsAtPress_.load(std::memory_order_acquire) && running_.load(std::memory_order_acquire)) return 0;
+  // Handing every sample on and running, a press starts right behind what is written; its
+  // release's fall follows the release.
+  if (handsOn_.load(std::memory_order_acquire) && running_.load(std::memory_order_acquire)) return 0;
   return period + renderer_.edgeSamples();
 }
 
@@ -307,7 +305,7 @@ std::int64_t AlsaAudioOutput::keyingMargin() const {
 // writer has rendered so far.
 Nanos AlsaAudioOutput::renderLead() {
   if (failed_.load(std::memory_order_acquire) || !wantedKeying_.load(std::memory_order_acquire)) return 0;
-  if (restartsAtPress_.load(std::memory_order_acquire) && !running_.load(std::memory_order_acquire))
+  if (handsOn_.load(std::memory_order_acquire) && !running_.load(std::memory_order_acquire))
     return PRESS_RESTART_LEAD;
   const std::int64_t frames = keyingLeadFrames_.load(std::memory_order_acquire) + keyingMargin();
   return static_cast<Nanos>(static_cast<WideInt>(frames) * 1'000'000'000 / device_.sampleRateHz);
@@ -451,20 +449,20 @@ bool AlsaAudioOutput::startDevice() {
     fail(alsaProblem("the sound device stopped", error));
     return false;
   }
-  // The first sample written is heard about now. A device started afresh at each press
+  // The first sample written is heard about now. A device that hands every sample on
   // starts on the press itself, even where the start took longer or shorter than foreseen:
   // its tone keeps its whole length and nothing but the tone is queued ahead of it.
   const Nanos now = clock_.now();
   std::int64_t first = std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
-  const bool restartsAtPress = device_.mode == LatencyMode::Keying && !device_.writtenOver;
+  const bool handsOn = device_.mode == LatencyMode::Keying && !device_.writtenOver;
   if (const auto sound = renderer_.soundFrom(renderedEnd_.load(std::memory_order_relaxed));
-      restartsAtPress && sound && *sound - first <= framesIn(LONGEST_PRESS_JUMP))
+      handsOn && sound && *sound - first <= framesIn(LONGEST_PRESS_JUMP))
     first = *sound;
   timeline_.anchor(first, now);
   renderedEnd_.store(first, std::memory_order_release);
   keying_.store(device_.mode == LatencyMode::Keying, std::memory_order_release);
   writtenOver_.store(device_.writtenOver, std::memory_order_release);
-  restartsAtPress_.store(restartsAtPress, std::memory_order_release);
+  handsOn_.store(handsOn, std::memory_order_release);
   running_.store(true, std::memory_order_release);
   return true;
 }
@@ -493,9 +491,9 @@ void AlsaAudioOutput::writeLoop() {
       quit = writeAheadLoop(buffers);
     else
       quit = device_.writtenOver ? writtenOverKeyingLoop(buffers) : keyingLoop(buffers);
-    // Started afresh at each press, the silence queued behind the last fall is never heard:
-    // the next press may start where the sound is now.
-    if (restartsAtPress_.load(std::memory_order_relaxed)) {
+    // Handed on, the silence queued behind the last tone is dropped unheard: the next
+    // press may start where the sound is now.
+    if (handsOn_.load(std::memory_order_relaxed)) {
       const std::int64_t heard = timeline_.sampleHeardAt(clock_.now());
       if (heard < renderedEnd_.load(std::memory_order_relaxed))
         renderedEnd_.store(heard, std::memory_order_release);
@@ -506,11 +504,12 @@ void AlsaAudioOutput::writeLoop() {
   }
 }
 
-// The writer's, while the hand key plays on a device started afresh at each press: a
+// The writer's, while the hand key plays on a device that hands every sample on: a
 // period at a time, each written once what the device holds ahead of the sound has fallen
 // to two periods (the device would send the server all it is given, and a press or a
-// release's fall comes behind it), until nextKeyingStep drops the device. Answers true
-// on quit.
+// release's fall comes behind it), until nextKeyingStep drops the device. Paced so by the
+// timeline, the writer also keeps to the clock on a PCM that takes samples as fast as
+// they come (ALSA's null device and the plugins on it). Answers true on quit.
 bool AlsaAudioOutput::keyingLoop(Buffers& buffers) {
   for (;;) {
     if (const KeyingStep step = nextKeyingStep(); step != KeyingStep::Write) return step == KeyingStep::Quit;
@@ -530,16 +529,15 @@ bool AlsaAudioOutput::keyingLoop(Buffers& buffers) {
 
 // The writer's, keying, before each write: whether to quit, to drop the device (once the
 // last tone has been heard, after a second of silence, or at once when another latency
-// mode is wanted; started afresh at each press, as soon as the last fall has played), or
-// to write on.
+// mode is wanted), or to write on.
 AlsaAudioOutput::KeyingStep AlsaAudioOutput::nextKeyingStep() {
   const std::lock_guard lock(mutex_);
   if (quit_) return KeyingStep::Quit;
   const std::int64_t heard = timeline_.sampleHeardAt(clock_.now());
   const bool silent = renderer_.empty() && heard >= knownEnd_;
-  const Nanos idle = device_.writtenOver ? IDLE_TIME_BEFORE_DROP : PRESS_RESTART_LINGER;
   // A tone handed over from here on finds the device dropped and waits for the prepare.
-  if (silent && !commandWaiting_ && (wantedMode_ != device_.mode || heard >= knownEnd_ + framesIn(idle)))
+  if (silent && !commandWaiting_ &&
+      (wantedMode_ != device_.mode || heard >= knownEnd_ + framesIn(IDLE_TIME_BEFORE_DROP)))
     return KeyingStep::Drop;
   commandWaiting_ = false;
   return KeyingStep::Write;
@@ -684,15 +682,6 @@ bool AlsaAudioOutput::writePeriod(Buffers& buffers) {
   renderer_.forgetBefore(first + device_.periodFrames);
   keyingLeadFrames_.store(first + device_.periodFrames - timeline_.sampleHeardAt(clock_.now()),
                           std::memory_order_release);
-  // A PCM that takes samples as fast as they come (ALSA's null device and the plugins on
-  // it) would let the writer race ahead of the clock: the timeline runs on the clock, and
-  // the writer waits until the period it wrote is due.
-  if (alsa.snd_pcm_delay(device_.pcm, &delay) == 0 && delay <= 0) {
-    std::unique_lock lock(mutex_);
-    woken_.wait_for(lock,
-                    std::chrono::nanoseconds(std::max<Nanos>(timeline_.timeHeard(first) - clock_.now(), 0)),
-                    [this] { return quit_; });
-  }
   return true;
 }
 

@@ -30,9 +30,10 @@ namespace tonwick {
 //   and release is written over it, so the writer wakes only a few times a tenth of a
 //   second; the device is dropped once the tones have run out and about a second of
 //   silence has followed. Where the device hands every sample on at once (a sound
-//   server's plugin), queued silence would only delay the next press: the device is
-//   dropped as soon as the last fall has played, and started afresh at each press on
-//   the tone itself, which is then written short periods (about 64 frames) at a time.
+//   server's plugin), queued silence would only delay the next press: short periods
+//   (about 64 frames) are written one at a time, two kept ahead of the sound by the
+//   clock, a press is written right behind them and its release's fall after the
+//   release; dropped as above, the device is started on the next press itself.
 // Either way an idle program costs nothing, and the next tone prepares the device again.
 //
 // The program thread hands tones, cuts and the mode over through a lock-free ring; the
@@ -158,8 +159,8 @@ class AlsaAudioOutput final : public HostAudioOutput {
   std::atomic<bool> running_{false};
   std::atomic<bool> keying_{false};       // the device runs on the keying buffer
   std::atomic<bool> writtenOver_{false};  // ... on silence written over
-  // Keying on a device that hands every sample on: started afresh at each press.
-  std::atomic<bool> restartsAtPress_{false};
+  // Keying on a device that hands every sample on at once (a sound server's plugin).
+  std::atomic<bool> handsOn_{false};
   std::atomic<bool> wantedKeying_{false};  // the program asked for it
   // How far the keying writer keeps ahead of the sound, as last measured.
   std::atomic<std::int64_t> keyingLeadFrames_{0};
