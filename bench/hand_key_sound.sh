@@ -7,7 +7,8 @@
 #   and to tonwick's straight key and iambic-b paddles (the dit contact), in ROUNDS
 #   interleaved rounds; the sink's monitor recorded by stamped_monitor_rec, which stamps
 #   when each sample reached the sink, read against the driver's change times by
-#   key_to_sound. Median, 95th percentile and largest per round and over all presses, with
+#   key_to_sound (by the server's reported latency, or on PipeWire by the samples' arrival).
+#   Median, 95th percentile and largest per round and over all presses, with
 #   the sink's latency as the server reports it while each client plays.
 # - CPU while keyed: tonwick keyed PARIS at 20 wpm for SECONDS on its straight key, against
 #   the same time of a practice run sending PARIS at 20 wpm (time on a CPU of all the
@@ -50,6 +51,10 @@ hand_key_heard
 results=$(mktemp -d)
 at_exit "rm -rf '$results'"
 
+# PipeWire's pulse server reports the monitor's latency in jumps of milliseconds: there the
+# samples are timed by when they arrived (key_to_sound --stamp).
+stamping=latency
+[[ "$SOUND_SERVER" == pipewire ]] && stamping=arrival
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%d", ns}'; }
 sink_latency() { env $PULSE_ENV pactl list sinks | sed -n 's/^\s*Latency: //p' | head -1; }
 
@@ -69,7 +74,7 @@ stamped_presses() {
   sleep 0.5
   kill -TERM "$recorder"
   wait "$recorder"
-  "$build/bench/key_to_sound" "$times" "$prefix" | tee -a "$results/$name"
+  "$build/bench/key_to_sound" "$times" "$prefix" --stamp "$stamping" | tee -a "$results/$name"
 }
 
 measure_reference() {
@@ -97,7 +102,7 @@ measure_tonwick() {
 # median COLUMN FILE: the median of one column of the rounds.
 median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 if ((presses > 0)); then
-  echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round:"
+  echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round (stamped by $stamping):"
   for ((round = 1; round <= rounds; round++)); do
     echo "round $round"
     printf "  %s: " "$reference"

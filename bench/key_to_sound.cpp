@@ -4,10 +4,19 @@
 // and gives, for each close of the key line, how long after it the first sample of a tone
 // reached the sink; then the median, the 95th percentile and the largest.
 //
-//   key_to_sound TIMES PREFIX [--line cts|dsr] [--rate HZ]
+//   key_to_sound TIMES PREFIX [--line cts|dsr] [--rate HZ] [--stamp latency|arrival]
 //
 // A tone starts at the first sample above a thousandth of full scale after 20 ms below it;
 // a close with no tone starting within 100 ms after it counts as not heard.
+//
+// How a sample's time at the sink is told (--stamp):
+// - latency (the default): its fragment's time taken less the latency the server reported
+//   for the recording then. Right where those reports are (PulseAudio).
+// - arrival: from when the fragments arrived. No sample reached the sink later than a
+//   fragment from its own on reached the recorder, less the samples from it to that
+//   fragment's end; the earliest such bound within 300 ms after it is taken. For a server
+//   whose reported recording latency jumps by milliseconds from fragment to fragment
+//   (PipeWire's pulse server: with it, tones stamped up to 7 ms before their key closed).
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +31,13 @@ namespace {
 constexpr int THRESHOLD = 33;
 constexpr double QUIET_BEFORE_S = 0.020;
 constexpr double HEARD_WITHIN_NS = 100e6;
+constexpr double ARRIVAL_WINDOW_NS = 300e6;
 
 struct Fragment {
   long long first;
   long long takenNs;
   long long latencyUs;
+  long long samples;
 };
 
 std::vector<std::int16_t> readSamples(const std::string& path) {
@@ -47,8 +58,10 @@ std::vector<Fragment> readFragments(const std::string& path) {
   Fragment fragment{};
   std::size_t bytes = 0;
   while (std::fscanf(file, "%lld %lld %lld %zu", &fragment.first, &fragment.takenNs, &fragment.latencyUs,
-                     &bytes) == 4)
+                     &bytes) == 4) {
+    fragment.samples = static_cast<long long>(bytes / sizeof(std::int16_t));
     fragments.push_back(fragment);
+  }
   std::fclose(file);
   return fragments;
 }
@@ -60,18 +73,43 @@ double percentile(std::vector<double> values, double share) {
   return values[std::min(index, values.size() - 1)];
 }
 
+// When sample i of fragment k reached the sink, by the server's reported latency.
+double stampedByLatency(const std::vector<Fragment>& fragments, std::size_t k, long long i, int rate) {
+  const Fragment& f = fragments[k];
+  return static_cast<double>(f.takenNs) - static_cast<double>(f.latencyUs) * 1e3 +
+         static_cast<double>(i - f.first) * 1e9 / rate;
+}
+
+// When sample i of fragment k reached the sink at the latest, by the fragments' arrivals:
+// no later than any fragment from k on arrived, less the samples between i and its end.
+// Only later fragments bound it: where the recording lost samples (a monitor overrun),
+// the ones before would place it too early.
+double stampedByArrival(const std::vector<Fragment>& fragments, std::size_t k, long long i, int rate) {
+  double latest = static_cast<double>(fragments[k].takenNs);
+  for (std::size_t j = k; j < fragments.size(); ++j) {
+    const Fragment& f = fragments[j];
+    if (static_cast<double>(f.takenNs - fragments[k].takenNs) > ARRIVAL_WINDOW_NS) break;
+    latest = std::min(
+        latest, static_cast<double>(f.takenNs) - static_cast<double>(f.first + f.samples - i) * 1e9 / rate);
+  }
+  return latest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: key_to_sound TIMES PREFIX [--line cts|dsr] [--rate HZ]\n");
+    std::fprintf(stderr,
+                 "usage: key_to_sound TIMES PREFIX [--line cts|dsr] [--rate HZ] [--stamp latency|arrival]\n");
     return 2;
   }
   std::string line = "cts";
   int rate = 48000;
+  bool byArrival = false;
   for (int i = 3; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--line") line = argv[i + 1];
     if (std::string(argv[i]) == "--rate") rate = std::atoi(argv[i + 1]);
+    if (std::string(argv[i]) == "--stamp") byArrival = std::string(argv[i + 1]) == "arrival";
   }
   const std::string prefix = argv[2];
   const std::vector<std::int16_t> samples = readSamples(prefix + ".raw");
@@ -89,9 +127,8 @@ int main(int argc, char** argv) {
     if (std::abs(samples[static_cast<std::size_t>(i)]) <= THRESHOLD) continue;
     if (i - lastLoud > quiet) {
       while (fragment + 1 < fragments.size() && fragments[fragment + 1].first <= i) ++fragment;
-      const Fragment& f = fragments[fragment];
-      onsetsNs.push_back(static_cast<double>(f.takenNs) - static_cast<double>(f.latencyUs) * 1e3 +
-                         static_cast<double>(i - f.first) * 1e9 / rate);
+      onsetsNs.push_back(byArrival ? stampedByArrival(fragments, fragment, i, rate)
+                                   : stampedByLatency(fragments, fragment, i, rate));
     }
     lastLoud = i;
   }

@@ -96,9 +96,10 @@ class ToneRenderer {
   std::int64_t edgeSamples_;
   std::array<Span, CAPACITY> spans_{};
   std::size_t count_ = 0;
-  // The sine at each phase of the frequency last learnt (none: 0).
+  // The sine at each phase of the frequency last learnt (none: 0). Left unset beyond its
+  // cycle, so that pages it never uses are never made resident.
   int cycleHz_ = 0;
-  std::array<float, CYCLE_CAPACITY> cycle_{};
+  std::array<float, CYCLE_CAPACITY> cycle_;
   std::atomic<const BandConditions*> conditions_{nullptr};
   std::atomic<int> lastToneHz_{0};
 };
