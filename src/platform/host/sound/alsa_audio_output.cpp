@@ -266,22 +266,29 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
 // While keying, a tone starts one lead from what is heard: beyond what the device has
 // taken (on silence written over) or what the writer keeps written (until the writer has
 // measured it, a guess of the whole buffer), then the margin; on a dropped device, past
-// what the restart takes. On a device that hands every sample on, right behind the period
-// the writer may be writing, or, dropped, just past the writer's wake: the writer starts
-// the device on the tone.
+// what the restart takes. On a device that hands every sample on, past what the writer
+// keeps written, or, dropped, just past the writer's wake: the writer starts the device
+// on the tone.
 std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
   const bool running = running_.load(std::memory_order_acquire);
-  if (!running && handsOn_.load(std::memory_order_acquire))
-    return timeline_.sampleHeardAt(now) + framesIn(PRESS_RESTART_LEAD);
+  if (handsOn_.load(std::memory_order_acquire)) {
+    if (!running) return timeline_.sampleHeardAt(now) + framesIn(PRESS_RESTART_LEAD);
+    return std::max(timeline_.sampleHeardAt(now) + handedOnLead(),
+                    writingEnd_.load(std::memory_order_acquire));
+  }
   const std::int64_t margin = keyingMargin();
   std::int64_t first =
       timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + margin;
   if (!running) return std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
   if (writtenOver_.load(std::memory_order_acquire)) return first;
-  if (handsOn_.load(std::memory_order_acquire))
-    return std::max(timeline_.sampleHeardAt(now) + framesIn(WRITER_WAKE_TIME),
-                    writingEnd_.load(std::memory_order_acquire));
   return std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
+}
+
+// Handing every sample on, a press is placed as far ahead of what is heard as the writer
+// keeps written at most: every press then as far from its key, and every release's fall,
+// which follows what is written, as far from its release.
+std::int64_t AlsaAudioOutput::handedOnLead() const {
+  return (HELD_AHEAD_PERIODS + 1) * periodFrames_.load(std::memory_order_acquire);
 }
 
 // What a tone's start keeps clear beyond the lead: the period the writer may be in the
@@ -295,9 +302,6 @@ std::int64_t AlsaAudioOutput::keyingMargin() const {
                                   : static_cast<std::int64_t>(KEYING_SHAPE.periodFrames);
   if (writtenOver_.load(std::memory_order_acquire) && running_.load(std::memory_order_acquire))
     return period + framesIn(WRITER_WAKE_TIME);
-  // Handing every sample on and running, a press starts right behind what is written; its
-  // release's fall follows the release.
-  if (handsOn_.load(std::memory_order_acquire) && running_.load(std::memory_order_acquire)) return 0;
   return period + renderer_.edgeSamples();
 }
 
@@ -305,8 +309,8 @@ std::int64_t AlsaAudioOutput::keyingMargin() const {
 // writer has rendered so far.
 Nanos AlsaAudioOutput::renderLead() {
   if (failed_.load(std::memory_order_acquire) || !wantedKeying_.load(std::memory_order_acquire)) return 0;
-  if (handsOn_.load(std::memory_order_acquire) && !running_.load(std::memory_order_acquire))
-    return PRESS_RESTART_LEAD;
+  if (handsOn_.load(std::memory_order_acquire))
+    return running_.load(std::memory_order_acquire) ? timeOf(handedOnLead()) : PRESS_RESTART_LEAD;
   const std::int64_t frames = keyingLeadFrames_.load(std::memory_order_acquire) + keyingMargin();
   return static_cast<Nanos>(static_cast<WideInt>(frames) * 1'000'000'000 / device_.sampleRateHz);
 }

@@ -116,6 +116,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   std::int64_t firstWritableSample(Nanos now) const;
   std::int64_t keyingStartSample(Nanos now) const;
   std::int64_t keyingMargin() const;
+  std::int64_t handedOnLead() const;
   void hand(const Command& command);
   void writeLoop();
   bool startDevice();
