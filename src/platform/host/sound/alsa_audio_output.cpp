@@ -41,7 +41,7 @@ constexpr Nanos RESTART_TIME = 2'000'000;
 // the press, so this covers only its wake and the prepare), and how many periods the
 // writer keeps written ahead of the sound while the device runs.
 constexpr Nanos PRESS_RESTART_LEAD = 1'000'000;
-constexpr std::int64_t HELD_AHEAD_PERIODS = 2;
+constexpr std::int64_t HELD_AHEAD_PERIODS = 3;
 // ... and at most this far from what is heard a dropped device starts on the tone itself.
 constexpr Nanos LONGEST_PRESS_JUMP = 10'000'000;
 // Written ahead, how far the device's report of what it holds may stray from the clock's
@@ -510,19 +510,24 @@ void AlsaAudioOutput::writeLoop() {
 
 // The writer's, while the hand key plays on a device that hands every sample on: a
 // period at a time, each written once what the device holds ahead of the sound has fallen
-// to two periods (the device would send the server all it is given, and a press or a
-// release's fall comes behind it), until nextKeyingStep drops the device. Paced so by the
+// to three periods, its buffer (the device sends the server all it is given, and a press
+// or a release's fall comes behind it; with two, a writer woken a few milliseconds late on
+// a busy machine let the sound run dry in the middle of a press), until nextKeyingStep
+// drops the device. Paced so by the
 // timeline, the writer also keeps to the clock on a PCM that takes samples as fast as
 // they come (ALSA's null device and the plugins on it). Answers true on quit.
 bool AlsaAudioOutput::keyingLoop(Buffers& buffers) {
   for (;;) {
     if (const KeyingStep step = nextKeyingStep(); step != KeyingStep::Write) return step == KeyingStep::Quit;
+    // A command needs no write of its own: a press or a cut lands beyond what is written.
+    const std::int64_t rendered = renderedEnd_.load(std::memory_order_relaxed);
+    const bool due =
+        rendered - timeline_.sampleHeardAt(clock_.now()) <= HELD_AHEAD_PERIODS * device_.periodFrames;
     // Published before the commands are taken: a cut placed after this leaves the period
     // about to be written alone; one taken now is written in it.
-    writingEnd_.store(renderedEnd_.load(std::memory_order_relaxed) + device_.periodFrames,
-                      std::memory_order_release);
+    if (due) writingEnd_.store(rendered + device_.periodFrames, std::memory_order_release);
     takeCommands();
-    if (!writePeriod(buffers)) return false;
+    if (due && !writePeriod(buffers)) return false;
     const Nanos wakeAt = timeline_.timeHeard(renderedEnd_.load(std::memory_order_relaxed) -
                                              HELD_AHEAD_PERIODS * device_.periodFrames);
     std::unique_lock lock(mutex_);

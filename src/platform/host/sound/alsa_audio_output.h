@@ -31,7 +31,7 @@ namespace tonwick {
 //   second; the device is dropped once the tones have run out and about a second of
 //   silence has followed. Where the device hands every sample on at once (a sound
 //   server's plugin), queued silence would only delay the next press: short periods
-//   (about 64 frames) are written one at a time, two kept ahead of the sound by the
+//   (about 64 frames) are written one at a time, three kept ahead of the sound by the
 //   clock, a press is written right behind them and its release's fall after the
 //   release; dropped as above, the device is started on the next press itself.
 // Either way an idle program costs nothing, and the next tone prepares the device again.
