@@ -136,11 +136,12 @@ paris_edges() {
   done
   echo "${edges[@]}"
 }
-# thread_ns PID: per thread, its id, name and time on a CPU in ns.
+# thread_ns PID: per thread, its id, name, time on a CPU in ns and times it was put on a CPU.
 thread_ns() {
   local task
   for task in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm" 2>/dev/null)" "$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)"
+    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm" 2>/dev/null)" \
+      "$(cut -d' ' -f1,3 --output-delimiter=' ' "$task/schedstat" 2>/dev/null)"
   done
 }
 # cpu_over PID COMMAND...: runs the command; the share of one core PID used meanwhile, in %.
@@ -155,8 +156,8 @@ cpu_over() {
   local elapsed=$(($(date +%s%N) - started))
   if [[ "${HAND_KEY_THREADS:-}" == 1 ]]; then
     # A thread started meanwhile counts from nothing.
-    join -a 2 -e 0 -o 0,2.2,1.3,2.3 <(sort <<<"$threads") <(thread_ns "$pid" | sort) |
-      awk -v e=$elapsed '{printf "    thread %s %s: %.4f %%\n", $1, $2, 100 * ($4 - $3) / e}' >&2
+    join -a 2 -e 0 -o 0,2.2,1.3,2.3,1.4,2.4 <(sort <<<"$threads") <(thread_ns "$pid" | sort) |
+      awk -v e=$elapsed '{printf "    thread %s %s: %.4f %%, %d wake-ups\n", $1, $2, 100 * ($4 - $3) / e, $6 - $5}' >&2
   fi
   awk -v p=$(($(cpu_ns "$pid") - before)) -v e=$elapsed 'BEGIN {printf "%.4f\n", 100 * p / e}'
 }

@@ -38,6 +38,10 @@ constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
 // latency.
 constexpr Nanos TRANSFER_MARGIN = 1'000'000;
+// A write over the silence the keying stream plays reaches the server within this. The
+// sink's latency is then the one the server reports, none where it reports none (PipeWire's
+// takes what it plays at each cycle of its graph and reports no latency of its sink).
+constexpr Nanos KEYED_WRITE_MARGIN = 250'000;
 // How often, while the stream plays, the server is asked for its timing; more often while
 // its playback is behind the clock, to see it catch up.
 constexpr Nanos TIMING_REFRESH = 1'000'000'000;
@@ -241,6 +245,12 @@ void PulseAudioOutput::openStream() {
   attributes.fragsize = static_cast<std::uint32_t>(-1);
   auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
   if (mode_ == LatencyMode::Keying) {
+    // The server's requests come anyway while the stream plays: the silence is topped up
+    // on them, and the top-up timer only stands in for one that is late.
+    pa_stream_set_write_callback(
+        stream.get(),
+        [](pa_stream* s, std::size_t, void* self) { static_cast<PulseAudioOutput*>(self)->requested(s); },
+        this);
     // The sink's part of the target length is what it is left after two requests, halved:
     // one frame asked for, so the server grants the smallest latency its sink can play
     // without dropouts, and sets the sink to it while the stream lasts.
@@ -355,24 +365,36 @@ Nanos PulseAudioOutput::timelineNow() {
 // Everything written has been heard, or will have been before a write made now arrives:
 // what is written next starts the stream again. Until then the sink still plays what it
 // holds, and a write joins it (the sink takes up new data a few milliseconds ahead of
-// what is heard, far less than the latency it reports for its whole buffer).
+// what is heard, far less than the latency it reports for its whole buffer). A stream
+// about to be written again over what it holds is not dry.
 bool PulseAudioOutput::dry(Nanos now) const {
-  return timeline_.timeHeard(writtenEnd_) <= now + TRANSFER_MARGIN;
+  return seekBack_ == 0 && timeline_.timeHeard(writtenEnd_ - lead_) <= now + TRANSFER_MARGIN;
 }
 
 // From a write made now to the first of its samples heard, on a stream that has run dry.
 Nanos PulseAudioOutput::startLatency() const { return sinkLatency_ + TRANSFER_MARGIN; }
 
+// The timeline sample heard one latency from now, where the sink reads; what the stream
+// holds there lies as far ahead of it as the stream plays ahead of the timeline.
+std::int64_t PulseAudioOutput::readPoint(Nanos now) const {
+  return timeline_.sampleHeardAt(now + playingLatency_);
+}
+
 // The first sample a write made now can still change on a stream that plays: the sink
 // takes what it plays one latency ahead.
-std::int64_t PulseAudioOutput::firstChangeable(Nanos now) const {
-  return timeline_.sampleHeardAt(now + playingLatency_);
+std::int64_t PulseAudioOutput::firstChangeable(Nanos now) const { return readPoint(now) + lead_; }
+
+// Nothing sounds from where the sink reads on: a tone keyed now starts right there.
+bool PulseAudioOutput::silentAhead(Nanos now) const {
+  return !dry(now) && writtenEnd_ > firstChangeable(now) && !renderer_.soundFrom(firstChangeable(now));
 }
 
 FastTicks PulseAudioOutput::earliestStartTick() {
   Connection::Lock lock(*connection_);
   const Nanos now = clock_.now();
   if (!stoppedReason_.empty()) return wallClockEarliestTick(timeline_.timelineAt(now));
+  // Silence kept queued is skipped up to the tone's tick (see startAtReadPoint).
+  if (silentAhead(now)) return firstFastTickFrom(readPoint(now), SAMPLE_RATE_HZ);
   // A stream that plays takes a tone right after what it was given, or one written over
   // what it has not yet taken.
   if (!dry(now)) return firstFastTickFrom(std::min(writtenEnd_, firstChangeable(now)), SAMPLE_RATE_HZ);
@@ -395,31 +417,56 @@ FastTicks PulseAudioOutput::earliestCutTick() {
   Connection::Lock lock(*connection_);
   const Nanos now = clock_.now();
   if (!stoppedReason_.empty()) return fastTickAt(timeline_.timelineAt(now)) + 1;
-  const Nanos latency = dry(now) ? startLatency() : playingLatency_;
-  return firstFastTickFrom(timeline_.sampleHeardAt(now + latency) + renderer_.edgeSamples(), SAMPLE_RATE_HZ);
+  const std::int64_t changeable =
+      dry(now) ? timeline_.sampleHeardAt(now + startLatency()) : firstChangeable(now);
+  return firstFastTickFrom(changeable + renderer_.edgeSamples(), SAMPLE_RATE_HZ);
 }
 
 void PulseAudioOutput::play(const ScheduledTone& tone) {
   Connection::Lock lock(*connection_);
+  const bool intoSilence = stoppedReason_.empty() && !flushing_ && silentAhead(clock_.now());
   if (!renderer_.play(tone)) return;  // cannot happen: the queue holds at most three tones
   knownEnd_ = std::max(knownEnd_, renderer_.sampleOf(tone.endTick()));
-  // A tone placed within what is written (the silence after a cut) is written over it.
-  rewriteFrom(renderer_.sampleOf(tone.startTick));
+  const std::int64_t start = renderer_.sampleOf(tone.startTick);
+  // A tone placed within what is written (the silence after a cut, or the silence kept
+  // queued while keying) is written over it.
+  if (!intoSilence || !startAtReadPoint(start)) rewriteFrom(start);
   writeKnown();
+}
+
+// Under the lock: a tone keyed into the silence the stream holds starts where the sink
+// reads rather than behind up to a fast tick of silence. The stream skips that silence (or
+// plays a little of it twice) and plays up to a tick ahead of the timeline until the next
+// such start, while every length stays as it was. False for a tone that starts later.
+bool PulseAudioOutput::startAtReadPoint(std::int64_t start) {
+  const Nanos now = clock_.now();
+  const std::int64_t reads = readPoint(now);
+  const std::int64_t changeable = firstChangeable(now);
+  if (start < reads || start - reads > sampleOfFastTick(1, SAMPLE_RATE_HZ)) return false;
+  const std::int64_t back = writtenEnd_ - changeable;
+  streamWritten_ -= back;
+  seekBack_ += back;
+  streamOffset_ += start - changeable;
+  lead_ = start - reads;
+  writtenEnd_ = start;
+  return true;
 }
 
 void PulseAudioOutput::cutFrom(FastTicks tick) {
   Connection::Lock lock(*connection_);
-  renderer_.cutFrom(tick);
   const std::int64_t cutSample = renderer_.sampleOf(tick);
+  // Silence written (the key's cut before each press, into the silence kept queued) needs
+  // no writing again.
+  const bool soundsAfter = renderer_.soundFrom(cutSample - renderer_.edgeSamples()).has_value();
+  renderer_.cutFrom(tick);
   knownEnd_ = std::min(knownEnd_, cutSample);
   // A top-up due later would find nothing more to write: it would only wake the event
   // thread, once a press.
-  if (writtenEnd_ >= knownEnd_) {
+  if (!keepsSilence() && writtenEnd_ >= knownEnd_) {
     connection_->freeTimeEvent(topUp_);
     topUp_ = nullptr;
   }
-  if (!stoppedReason_.empty() || writtenEnd_ <= cutSample) return;
+  if (!stoppedReason_.empty() || writtenEnd_ <= cutSample || !soundsAfter) return;
   // The server holds sound beyond the cut, which lies beyond what its sink has taken: the
   // fall and the silence after it are written over it. A flush would also do, but
   // PipeWire's drops what its graph already holds and starts the stream again a period
@@ -498,7 +545,7 @@ void PulseAudioOutput::timingArrived(pa_stream* stream) {
   if (now < startHeardAt_ + START_SETTLE || dry(now)) return;
   pa_usec_t played = 0;
   if (pa_stream_get_time(stream, &played) < 0) return;
-  const std::int64_t serverHeard = streamOffset_ + samplesIn(static_cast<Nanos>(played) * 1000);
+  const std::int64_t serverHeard = streamOffset_ - lead_ + samplesIn(static_cast<Nanos>(played) * 1000);
   const std::int64_t clockHeard = timeline_.sampleHeardAt(now);
   if (timing->playing == 0 || clockHeard - serverHeard > samplesIn(BEHIND_LIMIT)) {
     fallBehind(now);
@@ -507,6 +554,16 @@ void PulseAudioOutput::timingArrived(pa_stream* stream) {
   if (behindSince_) {
     behindFor_ += now - *behindSince_;
     behindSince_.reset();
+  }
+  if (keepsSilence() && silentAhead(now) && !renderer_.soundFrom(std::min(serverHeard, clockHeard))) {
+    // Nothing sounds until the next press: the silence kept queued is moved onto what the
+    // server plays, rather than the timeline onto the server a millisecond at a time, so
+    // the press starts where the sink reads, however late the stream's start was heard.
+    streamOffset_ = clockHeard - samplesIn(static_cast<Nanos>(played) * 1000);
+    writtenEnd_ = streamWritten_ + streamOffset_;
+    lead_ = 0;
+    playingLatency_ = static_cast<Nanos>(timing->sink_usec) * 1000 + KEYED_WRITE_MARGIN;
+    return;
   }
   const std::int64_t nudge =
       std::clamp<std::int64_t>(serverHeard - clockHeard, -samplesIn(LARGEST_NUDGE), samplesIn(LARGEST_NUDGE));
@@ -520,31 +577,52 @@ void PulseAudioOutput::fallBehind(Nanos now) {
   flushStream();
 }
 
-// Under the lock: writes the known tones, up to the top-up horizon.
+// While the hand key is keyed the stream never runs dry: silence is kept written up to
+// the top-up horizon, so a press is written over silence the sink reads at its own pace.
+// A stream that has run dry starts again only when the server next runs its sink (through
+// PipeWire, its next graph cycle, up to a period later), which would move slow presses
+// against their neighbours.
+bool PulseAudioOutput::keepsSilence() const { return mode_ == LatencyMode::Keying; }
+
+// Under the lock: writes the known tones, up to the top-up horizon; silence after them
+// while keying.
 void PulseAudioOutput::writeKnown() {
-  if (!stoppedReason_.empty() || flushing_ || writtenEnd_ >= knownEnd_) return;
+  if (!stoppedReason_.empty() || flushing_ || (!keepsSilence() && writtenEnd_ >= knownEnd_)) return;
   const Nanos now = clock_.now();
+  const std::int64_t horizon = timeline_.sampleHeardAt(now + TOP_UP_HORIZON);
   if (dry(now)) {
     // The stream starts again: its first sample is heard one start latency from now.
     playingLatency_ = startLatency();
-    writtenEnd_ = std::max(writtenEnd_, timeline_.sampleHeardAt(now + playingLatency_));
+    lead_ = 0;
+    writtenEnd_ = std::max(writtenEnd_, readPoint(now));
     // A tone placed on the next fast tick would wait behind silence for up to one: the
     // stream starts with the tone instead, which is then heard that much earlier than the
     // timeline says until the stream runs dry, while every length stays as it was.
     if (const auto sound = renderer_.soundFrom(writtenEnd_);
-        sound && *sound - writtenEnd_ <= sampleOfFastTick(1, SAMPLE_RATE_HZ))
+        sound && *sound - writtenEnd_ <= sampleOfFastTick(1, SAMPLE_RATE_HZ)) {
+      lead_ = *sound - writtenEnd_;
       writtenEnd_ = *sound;
+    }
     streamOffset_ = writtenEnd_ - streamWritten_;
-    startHeardAt_ = timeline_.timeHeard(writtenEnd_);
+    startHeardAt_ = timeline_.timeHeard(writtenEnd_ - lead_);
     timingAskedAt_.reset();
   }
-  writeSamples(std::min(knownEnd_, timeline_.sampleHeardAt(now + TOP_UP_HORIZON)));
-  if (writtenEnd_ < knownEnd_) armTopUp();
+  writeSamples(keepsSilence() ? horizon : std::min(knownEnd_, horizon));
+  if (keepsSilence() || writtenEnd_ < knownEnd_) armTopUp();
 }
 
-// Under the lock: tops the written tone up once half the horizon is left.
+// On the event thread, when the server asks for more: the stream is topped up once half
+// the horizon is left, as the top-up timer would, one wake-up sooner.
+void PulseAudioOutput::requested(pa_stream* stream) {
+  if (stream == stream_.get() && timeline_.timeHeard(writtenEnd_) - clock_.now() <= TOP_UP_HORIZON / 2)
+    writeKnown();
+}
+
+// Under the lock: tops the written tone up once half the horizon is left; while keying,
+// once a quarter is, unless a request of the server came first.
 void PulseAudioOutput::armTopUp() {
-  const Nanos due = timeline_.timeHeard(writtenEnd_) - TOP_UP_HORIZON / 2;
+  const Nanos due =
+      timeline_.timeHeard(writtenEnd_) - (keepsSilence() ? TOP_UP_HORIZON / 4 : TOP_UP_HORIZON / 2);
   const pa_usec_t at =
       pa_rtclock_now() + static_cast<pa_usec_t>(std::max<Nanos>(0, due - clock_.now()) / 1000);
   if (topUp_ != nullptr) {

@@ -25,7 +25,9 @@ namespace tonwick {
 // tones have been written the stream simply runs dry: an idle program causes no wake-ups
 // at all. A cut writes a short fall, and silence after it, over what the server holds
 // beyond what its sink has taken, so the tone stops at once without a click; a tone keyed
-// into that silence is written over it in turn.
+// into that silence is written over it in turn. While the hand key is keyed the stream
+// never runs dry: silence is kept written ahead, topped up on the server's own requests,
+// and each press is written over it from where the sink reads.
 //
 // The audible timeline runs on the clock: a stream that has run dry starts again one sink
 // latency after the write, and the server's timing only nudges the timeline, a
@@ -83,11 +85,16 @@ class PulseAudioOutput final : public HostAudioOutput {
   void closeStream();
   bool dry(Nanos now) const;
   Nanos startLatency() const;
+  std::int64_t readPoint(Nanos now) const;
   std::int64_t firstChangeable(Nanos now) const;
+  bool silentAhead(Nanos now) const;
+  bool startAtReadPoint(std::int64_t start);
+  bool keepsSilence() const;
   void rewriteFrom(std::int64_t sample);
   void writeKnown();
   void writeSamples(std::int64_t upTo);
   void armTopUp();
+  void requested(pa_stream* stream);
   void askTiming(Nanos now);
   void flushStream();
   void flushed(pa_stream* stream);
@@ -112,6 +119,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   std::int64_t streamWritten_ = 0;  // samples written to the stream since it opened
   std::int64_t seekBack_ = 0;       // samples the next write goes back over what was written
   std::int64_t streamOffset_ = 0;   // timeline sample of the stream's sample 0, since its last start
+  std::int64_t lead_ = 0;           // samples the stream plays ahead of the timeline (under a fast tick)
   Nanos startHeardAt_ = 0;          // when the stream's last start is heard
   Nanos playingLatency_ = 0;        // the start latency that start was placed with
   // A flush under way: nothing is written until the server says where it reads.
