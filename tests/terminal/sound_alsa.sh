@@ -45,11 +45,11 @@ expect_heard_at_20wpm "$recording" "$(normalised_words <"$DATA_COPY/LINE1.TXT")"
 echo "sound through ALSA into $SOUND_SERVER: decoded to the text, every mark and gap as at 20 wpm"
 
 # The hand key through ALSA, on the short periods the oscillator plays on: twenty presses
-# of 100 ms every 500 ms, each one tone of its hold to 5 ms, press to press to 10 ms. Where
-# the program writes period by period the fall lies inside the hold (a tone reads 2.4 ms
-# shorter); where it writes over queued silence (PipeWire's plugin) the fall follows the
-# release (it reads about 1.6 ms longer). The first press starts the device from silence
-# and may come later than the rest: one in eight may miss.
+# of 100 ms every 500 ms, each one tone of its hold to 5 ms, press to press to 10 ms. The
+# fall follows the release, whether the program writes over queued silence (PipeWire's
+# plugin: a tone reads about 1.6 ms longer) or keeps three periods written ahead (ALSA's
+# pulse plugin: 1-3 ms longer). The first press starts the device from silence and may
+# come later than the rest: one in eight may miss.
 hand_key_heard
 lines="$DATA_COPY/lines-alsa"
 "$DRIVER" "$lines" create

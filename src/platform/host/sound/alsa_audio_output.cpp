@@ -24,7 +24,7 @@ constexpr unsigned PREFERRED_RATE_HZ = 48000;
 // so that a press is heard within a few milliseconds: on a device that keeps what is
 // written until it plays it, about 40 ms of silence queued ahead, topped up a few times a
 // tenth of a second and taken back where a press or a release is written over it;
-// elsewhere three periods, written one at a time. Practice runs write each tone the moment
+// elsewhere a buffer of three periods, written one at a time. Practice runs write each tone the moment
 // it is known into a deep buffer, which no late wake-up of ours or of a sound server's
 // plugin ever lets run dry in the middle of a run.
 constexpr AlsaAudioOutput::BufferShape KEYING_SHAPE{64, 3};
@@ -36,6 +36,14 @@ constexpr AlsaAudioOutput::BufferShape WRITE_AHEAD_SHAPE{512, 16};
 constexpr Nanos IDLE_TIME_BEFORE_DROP = 1'000'000'000;
 // A dropped device is prepared and started within this after the request reaches it.
 constexpr Nanos RESTART_TIME = 2'000'000;
+// Keying on a device that hands every sample on to a sound server: how far ahead of what
+// is heard a press is placed while the device is dropped (the writer starts the device on
+// the press, so this covers only its wake and the prepare), and how many periods the
+// writer keeps written ahead of the sound while the device runs.
+constexpr Nanos PRESS_RESTART_LEAD = 1'000'000;
+constexpr std::int64_t HELD_AHEAD_PERIODS = 3;
+// ... and at most this far from what is heard a dropped device starts on the tone itself.
+constexpr Nanos LONGEST_PRESS_JUMP = 10'000'000;
 // Written ahead, how far the device's report of what it holds may stray from the clock's
 // timeline before the timeline follows it.
 constexpr Nanos ANCHOR_TOLERANCE = 10'000'000;
@@ -258,15 +266,29 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
 // While keying, a tone starts one lead from what is heard: beyond what the device has
 // taken (on silence written over) or what the writer keeps written (until the writer has
 // measured it, a guess of the whole buffer), then the margin; on a dropped device, past
-// what the restart takes.
+// what the restart takes. On a device that hands every sample on, past what the writer
+// keeps written, or, dropped, just past the writer's wake: the writer starts the device
+// on the tone.
 std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
+  const bool running = running_.load(std::memory_order_acquire);
+  if (handsOn_.load(std::memory_order_acquire)) {
+    if (!running) return timeline_.sampleHeardAt(now) + framesIn(PRESS_RESTART_LEAD);
+    return std::max(timeline_.sampleHeardAt(now) + handedOnLead(),
+                    writingEnd_.load(std::memory_order_acquire));
+  }
   const std::int64_t margin = keyingMargin();
   std::int64_t first =
       timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + margin;
-  if (!running_.load(std::memory_order_acquire))
-    return std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
+  if (!running) return std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
   if (writtenOver_.load(std::memory_order_acquire)) return first;
   return std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
+}
+
+// Handing every sample on, a press is placed as far ahead of what is heard as the writer
+// keeps written at most: every press then as far from its key, and every release's fall,
+// which follows what is written, as far from its release.
+std::int64_t AlsaAudioOutput::handedOnLead() const {
+  return (HELD_AHEAD_PERIODS + 1) * periodFrames_.load(std::memory_order_acquire);
 }
 
 // What a tone's start keeps clear beyond the lead: the period the writer may be in the
@@ -287,6 +309,8 @@ std::int64_t AlsaAudioOutput::keyingMargin() const {
 // writer has rendered so far.
 Nanos AlsaAudioOutput::renderLead() {
   if (failed_.load(std::memory_order_acquire) || !wantedKeying_.load(std::memory_order_acquire)) return 0;
+  if (handsOn_.load(std::memory_order_acquire))
+    return running_.load(std::memory_order_acquire) ? timeOf(handedOnLead()) : PRESS_RESTART_LEAD;
   const std::int64_t frames = keyingLeadFrames_.load(std::memory_order_acquire) + keyingMargin();
   return static_cast<Nanos>(static_cast<WideInt>(frames) * 1'000'000'000 / device_.sampleRateHz);
 }
@@ -322,8 +346,7 @@ FastTicks AlsaAudioOutput::earliestCutTick() {
     if (writtenOver_.load(std::memory_order_acquire) && running_.load(std::memory_order_acquire))
       cut = std::max(cut, keyingStartSample(now) + renderer_.edgeSamples());
     else if (running_.load(std::memory_order_acquire))
-      cut = std::max(cut, renderedEnd_.load(std::memory_order_acquire) +
-                              periodFrames_.load(std::memory_order_acquire) + renderer_.edgeSamples());
+      cut = std::max(cut, writingEnd_.load(std::memory_order_acquire) + renderer_.edgeSamples());
     return firstFastTickFrom(cut, device_.sampleRateHz);
   }
   return firstFastTickFrom(firstWritableSample(now) + renderer_.edgeSamples(), device_.sampleRateHz);
@@ -430,14 +453,20 @@ bool AlsaAudioOutput::startDevice() {
     fail(alsaProblem("the sound device stopped", error));
     return false;
   }
-  // The first sample written is heard about now.
+  // The first sample written is heard about now. A device that hands every sample on
+  // starts on the press itself, even where the start took longer or shorter than foreseen:
+  // its tone keeps its whole length and nothing but the tone is queued ahead of it.
   const Nanos now = clock_.now();
-  const std::int64_t first =
-      std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
+  std::int64_t first = std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
+  const bool handsOn = device_.mode == LatencyMode::Keying && !device_.writtenOver;
+  if (const auto sound = renderer_.soundFrom(renderedEnd_.load(std::memory_order_relaxed));
+      handsOn && sound && *sound - first <= framesIn(LONGEST_PRESS_JUMP))
+    first = *sound;
   timeline_.anchor(first, now);
   renderedEnd_.store(first, std::memory_order_release);
   keying_.store(device_.mode == LatencyMode::Keying, std::memory_order_release);
   writtenOver_.store(device_.writtenOver, std::memory_order_release);
+  handsOn_.store(handsOn, std::memory_order_release);
   running_.store(true, std::memory_order_release);
   return true;
 }
@@ -466,19 +495,44 @@ void AlsaAudioOutput::writeLoop() {
       quit = writeAheadLoop(buffers);
     else
       quit = device_.writtenOver ? writtenOverKeyingLoop(buffers) : keyingLoop(buffers);
+    // Handed on, the silence queued behind the last tone is dropped unheard: the next
+    // press may start where the sound is now.
+    if (handsOn_.load(std::memory_order_relaxed)) {
+      const std::int64_t heard = timeline_.sampleHeardAt(clock_.now());
+      if (heard < renderedEnd_.load(std::memory_order_relaxed))
+        renderedEnd_.store(heard, std::memory_order_release);
+    }
     running_.store(false, std::memory_order_release);
     alsa.snd_pcm_drop(device_.pcm);
     if (quit) return;
   }
 }
 
-// The writer's, while the hand key plays: a period at a time, silence between the tones,
-// until nextKeyingStep drops the device. Answers true on quit.
+// The writer's, while the hand key plays on a device that hands every sample on: a
+// period at a time, each written once what the device holds ahead of the sound has fallen
+// to three periods, its buffer (the device sends the server all it is given, and a press
+// or a release's fall comes behind it; with two, a writer woken a few milliseconds late on
+// a busy machine let the sound run dry in the middle of a press), until nextKeyingStep
+// drops the device. Paced so by the
+// timeline, the writer also keeps to the clock on a PCM that takes samples as fast as
+// they come (ALSA's null device and the plugins on it). Answers true on quit.
 bool AlsaAudioOutput::keyingLoop(Buffers& buffers) {
   for (;;) {
     if (const KeyingStep step = nextKeyingStep(); step != KeyingStep::Write) return step == KeyingStep::Quit;
+    // A command needs no write of its own: a press or a cut lands beyond what is written.
+    const std::int64_t rendered = renderedEnd_.load(std::memory_order_relaxed);
+    const bool due =
+        rendered - timeline_.sampleHeardAt(clock_.now()) <= HELD_AHEAD_PERIODS * device_.periodFrames;
+    // Published before the commands are taken: a cut placed after this leaves the period
+    // about to be written alone; one taken now is written in it.
+    if (due) writingEnd_.store(rendered + device_.periodFrames, std::memory_order_release);
     takeCommands();
-    if (!writePeriod(buffers)) return false;
+    if (due && !writePeriod(buffers)) return false;
+    const Nanos wakeAt = timeline_.timeHeard(renderedEnd_.load(std::memory_order_relaxed) -
+                                             HELD_AHEAD_PERIODS * device_.periodFrames);
+    std::unique_lock lock(mutex_);
+    woken_.wait_for(lock, std::chrono::nanoseconds(std::max<Nanos>(wakeAt - clock_.now(), 0)),
+                    [this] { return quit_ || commandWaiting_; });
   }
 }
 
@@ -637,15 +691,6 @@ bool AlsaAudioOutput::writePeriod(Buffers& buffers) {
   renderer_.forgetBefore(first + device_.periodFrames);
   keyingLeadFrames_.store(first + device_.periodFrames - timeline_.sampleHeardAt(clock_.now()),
                           std::memory_order_release);
-  // A PCM that takes samples as fast as they come (ALSA's null device and the plugins on
-  // it) would let the writer race ahead of the clock: the timeline runs on the clock, and
-  // the writer waits until the period it wrote is due.
-  if (alsa.snd_pcm_delay(device_.pcm, &delay) == 0 && delay <= 0) {
-    std::unique_lock lock(mutex_);
-    woken_.wait_for(lock,
-                    std::chrono::nanoseconds(std::max<Nanos>(timeline_.timeHeard(first) - clock_.now(), 0)),
-                    [this] { return quit_; });
-  }
   return true;
 }
 

@@ -28,8 +28,12 @@ namespace tonwick {
 // - keying, for the hand key: a press is heard within a few milliseconds. Where the device
 //   keeps what is written until it plays it, silence is queued deep ahead and each press
 //   and release is written over it, so the writer wakes only a few times a tenth of a
-//   second; elsewhere short periods (about 64 frames) are written one at a time. Once the
-//   tones have run out and about a second of silence has followed, the device is dropped.
+//   second; the device is dropped once the tones have run out and about a second of
+//   silence has followed. Where the device hands every sample on at once (a sound
+//   server's plugin), queued silence would only delay the next press: short periods
+//   (about 64 frames) are written one at a time, three kept ahead of the sound by the
+//   clock, a press is written right behind them and its release's fall after the
+//   release; dropped as above, the device is started on the next press itself.
 // Either way an idle program costs nothing, and the next tone prepares the device again.
 //
 // The program thread hands tones, cuts and the mode over through a lock-free ring; the
@@ -112,6 +116,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   std::int64_t firstWritableSample(Nanos now) const;
   std::int64_t keyingStartSample(Nanos now) const;
   std::int64_t keyingMargin() const;
+  std::int64_t handedOnLead() const;
   void hand(const Command& command);
   void writeLoop();
   bool startDevice();
@@ -147,12 +152,16 @@ class AlsaAudioOutput final : public HostAudioOutput {
   HeardTimeline timeline_;
   SpscRing<Command, 64> commands_;
   std::atomic<std::int64_t> renderedEnd_{0};
+  // Keying a period at a time: the end of the period the writer may be rendering.
+  std::atomic<std::int64_t> writingEnd_{0};
   std::atomic<std::int64_t> periodFrames_{0};
   // What the device holds behind the samples it reports as waiting (a plugin's own buffer).
   std::atomic<std::int64_t> downstreamFrames_{0};
   std::atomic<bool> running_{false};
-  std::atomic<bool> keying_{false};        // the device runs on the keying buffer
-  std::atomic<bool> writtenOver_{false};   // ... on silence written over
+  std::atomic<bool> keying_{false};       // the device runs on the keying buffer
+  std::atomic<bool> writtenOver_{false};  // ... on silence written over
+  // Keying on a device that hands every sample on at once (a sound server's plugin).
+  std::atomic<bool> handsOn_{false};
   std::atomic<bool> wantedKeying_{false};  // the program asked for it
   // How far the keying writer keeps ahead of the sound, as last measured.
   std::atomic<std::int64_t> keyingLeadFrames_{0};
