@@ -286,9 +286,11 @@ std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
 
 // Handing every sample on, a press is placed as far ahead of what is heard as the writer
 // keeps written at most: every press then as far from its key, and every release's fall,
-// which follows what is written, as far from its release.
+// which follows what is written, as far from its release. Half an edge more keeps that fall,
+// with a fast tick's rounding on top, well inside the hold's margin (placed right at the
+// written end, a tone now and then read 5.2 ms longer than its hold).
 std::int64_t AlsaAudioOutput::handedOnLead() const {
-  return (HELD_AHEAD_PERIODS + 1) * periodFrames_.load(std::memory_order_acquire);
+  return (HELD_AHEAD_PERIODS + 1) * periodFrames_.load(std::memory_order_acquire) + renderer_.edgeSamples() / 2;
 }
 
 // What a tone's start keeps clear beyond the lead: the period the writer may be in the
