@@ -31,6 +31,7 @@ player=${3:-tonwick}
 source "$here/../tests/terminal/tmux_helpers.bash"
 source "$here/../tests/terminal/sound_helpers.bash"
 source "$here/../tests/terminal/hand_key_helpers.bash"
+source "$here/../tests/terminal/hand_key_sound_helpers.bash"
 find_tonwick "$build/tonwick" "$here/../data"
 find_sound_tools
 find_key_standin
@@ -46,24 +47,6 @@ keep=${SPLIT_KEEP:-}
 recorders=(parec parec200 stamped)
 [[ "$SOUND_SERVER" == pipewire ]] && recorders+=(native)
 
-# keyed_edges UNIT_MS CODE...: as in hand_key_sound.sh.
-keyed_edges() {
-  local unit=$1 at=0 edges=() code i
-  shift
-  for code in "$@"; do
-    for ((i = 0; i < ${#code}; i++)); do
-      local length=$unit
-      [[ "${code:i:1}" == - ]] && length=$((3 * unit))
-      edges+=("cts+@$at" "cts-@$((at + length))")
-      at=$((at + length + unit))
-    done
-    at=$((at + 2 * unit))
-  done
-  echo "${edges[@]}"
-}
-slow_presses() { "$DRIVER" "$1" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' {1..30}); }
-fast_dits() { "$DRIVER" "$1" presses --hold-ms 60 --gap-ms 60 $(printf '0:0 %.0s' {1..30}); }
-paris_at_25wpm() { "$DRIVER" "$1" contacts $(keyed_edges 48 .--. .- .-. .. ...); }
 # Each pace: its name, what plays it, its presses, the reference's tone (ms).
 paces=("slow slow_presses 30 102" "fast fast_dits 30 62" "paris paris_at_25wpm 14 50")
 

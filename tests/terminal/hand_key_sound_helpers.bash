@@ -19,6 +19,28 @@ record_sink_stamped() {
   kill -0 "$RECORDER_PID" 2>/dev/null || fail "the stamped recorder did not start on the sink's monitor"
 }
 
+# The paces of a learner's straight key: slow presses, fast dits, PARIS at 25 wpm.
+# keyed_edges UNIT_MS CODE...: the contact edges of a straight key sending the letters'
+# codes (".-" and so on) at that unit, three units between letters.
+keyed_edges() {
+  local unit=$1 at=0 edges=() code i
+  shift
+  for code in "$@"; do
+    for ((i = 0; i < ${#code}; i++)); do
+      local length=$unit
+      [[ "${code:i:1}" == - ]] && length=$((3 * unit))
+      edges+=("cts+@$at" "cts-@$((at + length))")
+      at=$((at + length + unit))
+    done
+    at=$((at + 2 * unit))
+  done
+  echo "${edges[@]}"
+}
+
+slow_presses() { "$DRIVER" "$1" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' {1..30}); }
+fast_dits() { "$DRIVER" "$1" presses --hold-ms 60 --gap-ms 60 $(printf '0:0 %.0s' {1..30}); }
+paris_at_25wpm() { "$DRIVER" "$1" contacts $(keyed_edges 48 .--. .- .-. .. ...); }
+
 # expect_tones WHAT FILE COUNT TONE_LENGTHS-OPTIONS...: COUNT tones whose marks and gaps fit
 # to 5 ms (seven in eight) and to 10 ms (all, unless the options allow some to miss). Where
 # the options give the recording's stamps, the marks where it lost samples are not judged;

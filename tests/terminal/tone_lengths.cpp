@@ -150,7 +150,7 @@ std::vector<Fragment> readStamps(const std::string& path, int rateHz) {
 // next half second never comes back within 2.5 ms of the least of the 100 ms before it (a
 // fragment held up on its way comes back; samples never handed on do not). The stretch
 // runs from 100 ms before the first such fragment, where the samples went missing at the
-// earliest, to the last one.
+// earliest, to the last one. Its last 100 ms cannot be told.
 std::vector<Stretch> findLostStretches(const std::vector<Fragment>& fragments, int rateHz) {
   const std::int64_t before = rateHz / 10, after = rateHz / 2;
   std::vector<Stretch> lost;
@@ -161,7 +161,8 @@ std::vector<Stretch> findLostStretches(const std::vector<Fragment>& fragments, i
       earlier = std::min(earlier, fragments[j].lateMs);
     for (std::size_t j = i + 1; j < fragments.size() && fragments[j].endSample <= at + after; ++j)
       later = std::min(later, fragments[j].lateMs);
-    if (later > 1e299 || later - earlier <= 2.5) continue;
+    // Too little of the recording after it to tell (its last 100 ms): not judged lost.
+    if (fragments.back().endSample < at + before || later - earlier <= 2.5) continue;
     if (!lost.empty() && lost.back().last >= at - before)
       lost.back().last = at;
     else
