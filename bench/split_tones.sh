@@ -20,6 +20,8 @@
 #
 # PLAYER: tonwick (its hand key, the default) or reference (bench/keyed_reference, which
 # writes each press's whole tone at once into a stream with the smallest buffer granted).
+# SPLIT_STALL_MS=N stalls the server on purpose while each keying plays: its daemon (PipeWire's
+# own, or PulseAudio) stopped for N ms every 1.05 s.
 # SPLIT_PROFILE=1 runs pw-profiler beside each run (PipeWire), its log kept in
 # $SPLIT_KEEP/<run>-<pace>.profiler.log when SPLIT_KEEP names a directory; SPLIT_KEEP also
 # keeps the recordings.
@@ -130,7 +132,18 @@ run_pace() {
     hand_key_run "$lines" ""
   fi
   start_recorders "$prefix"
-  "$play" "$lines"
+  if [[ -n "${SPLIT_STALL_MS:-}" ]]; then
+    "$play" "$lines" &
+    local playing=$! daemon=${SERVER_PIDS[0]}
+    while sleep 1.05 && kill -0 "$playing" 2>/dev/null; do
+      kill -STOP "$daemon"
+      sleep "$(awk -v ms="$SPLIT_STALL_MS" 'BEGIN {print ms / 1000}')"
+      kill -CONT "$daemon"
+    done
+    wait "$playing"
+  else
+    "$play" "$lines"
+  fi
   sleep 0.7
   if [[ -n "$client" ]]; then
     kill "$client"
