@@ -16,6 +16,9 @@
 #
 #   bench/hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]   # PRESSES 0: the CPU alone
 #
+# HAND_KEY_GAP_MS sets the gap between presses (400 ms unless set); over a second, every
+# press starts a keying stream that has been left alone.
+#
 # With HAND_KEY_OUTPUT=alsa both play through ALSA instead, through the PCM that reaches the
 # private server (alsa_route in sound_helpers.bash): tonwick with --audio-device naming it,
 # against the minimal ALSA client (keyed_reference_alsa).
@@ -25,6 +28,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:?usage: hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]}")
 presses=${2:-30}
+gap_ms=${HAND_KEY_GAP_MS:-400}
 rounds=${3:-3}
 seconds=${4:-20}
 source "$here/../tests/terminal/tmux_helpers.bash"
@@ -66,7 +70,7 @@ stamped_presses() {
   env $PULSE_ENV "$build/bench/stamped_monitor_rec" "$prefix" &
   local recorder=$!
   sleep 3
-  TONWICK_KEY_TIMES=$times "$DRIVER" "$lines" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' $(seq "$presses")) &
+  TONWICK_KEY_TIMES=$times "$DRIVER" "$lines" presses --hold-ms 100 --gap-ms "$gap_ms" $(printf '0:0 %.0s' $(seq "$presses")) &
   local driver=$!
   sleep 2
   sink_latency >"$results/$name.latency"
@@ -102,7 +106,7 @@ measure_tonwick() {
 # median COLUMN FILE: the median of one column of the rounds.
 median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 if ((presses > 0)); then
-  echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round (stamped by $stamping):"
+  echo "Key change to first sample at the sink, $presses presses of 100 ms every $((100 + gap_ms)) ms a round (stamped by $stamping):"
   for ((round = 1; round <= rounds; round++)); do
     echo "round $round"
     printf "  %s: " "$reference"

@@ -50,6 +50,12 @@ paris_at_25wpm() { "$DRIVER" "$1" contacts $(keyed_edges 48 .--. .- .-. .. ...);
 slow=(--marks 102.4 --gaps 397.6)
 keyed_heard slow-presses slow_presses 30 slow
 
+# A key left alone for over a second lets the stream run dry and stop; every press after
+# such a pause must still start and end on time against the others.
+after_pauses() { "$DRIVER" "$1" presses --hold-ms 100 --gap-ms 1600 $(printf '0:0 %.0s' {1..5}); }
+paused=(--marks 102.4 --gaps 1597.6)
+keyed_heard after-pauses after_pauses 5 paused
+
 fast=(--marks 62.4 --gaps 57.6)
 keyed_heard fast-dits fast_dits 30 fast
 

@@ -33,6 +33,14 @@ constexpr Nanos TOP_UP_HORIZON = 200'000'000;
 // thread: at the smallest size that would be some 2000 times a second while a key is
 // held, for data the top-up writes anyway.
 constexpr pa_usec_t KEYING_REQUEST_USEC = 100'000;
+// While keying, silence is kept queued for this long after the last tone; then the stream
+// runs dry and is corked, so that a key left alone lets the sink go idle (or be suspended)
+// and wakes no thread. The next press starts the stream again, as any dry start does.
+constexpr Nanos KEYED_SILENCE_KEPT = 1'000'000'000;
+// A keying stream that has run dry is corked this long after the timeline has heard its
+// last sample: the server's playback may lag the timeline a little, and a cork before it
+// has played all it holds would keep that silence in front of the next press.
+constexpr Nanos DRAINED_MARGIN = 100'000'000;
 // No answer within this time counts as no server.
 constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
@@ -288,6 +296,7 @@ void PulseAudioOutput::openStream() {
   streamWritten_ = 0;
   seekBack_ = 0;
   flushing_ = false;
+  corked_ = false;
   timingAskedAt_.reset();
   settled_ = pa_context_rttime_new(
       connection_->context(), pa_rtclock_now() + SINK_SETTLE_USEC,
@@ -577,18 +586,30 @@ void PulseAudioOutput::fallBehind(Nanos now) {
   flushStream();
 }
 
-// While the hand key is keyed the stream never runs dry: silence is kept written up to
-// the top-up horizon, so a press is written over silence the sink reads at its own pace.
-// A stream that has run dry starts again only when the server next runs its sink (through
-// PipeWire, its next graph cycle, up to a period later), which would move slow presses
-// against their neighbours.
+// While the hand key is keyed the stream does not run dry between presses: silence is
+// kept written up to the top-up horizon, so a press is written over silence the sink reads
+// at its own pace. A stream that has run dry starts again only when the server next runs
+// its sink (through PipeWire, its next graph cycle, up to a period later), which would
+// move presses against their neighbours. Only a second after the last tone, where no
+// neighbour is near, is the stream let run dry.
 bool PulseAudioOutput::keepsSilence() const { return mode_ == LatencyMode::Keying; }
+
+// The timeline sample after the last one to write: the end of the known tones, and while
+// keying the silence kept after them.
+std::int64_t PulseAudioOutput::writeGoal() const {
+  return keepsSilence() ? knownEnd_ + samplesIn(KEYED_SILENCE_KEPT) : knownEnd_;
+}
 
 // Under the lock: writes the known tones, up to the top-up horizon; silence after them
 // while keying.
 void PulseAudioOutput::writeKnown() {
-  if (!stoppedReason_.empty() || flushing_ || (!keepsSilence() && writtenEnd_ >= knownEnd_)) return;
+  if (!stoppedReason_.empty() || flushing_) return;
   const Nanos now = clock_.now();
+  const std::int64_t goal = writeGoal();
+  if (writtenEnd_ >= goal) {
+    if (keepsSilence()) corkOnceDrained(now);
+    return;
+  }
   const std::int64_t horizon = timeline_.sampleHeardAt(now + TOP_UP_HORIZON);
   if (dry(now)) {
     // The stream starts again: its first sample is heard one start latency from now.
@@ -607,8 +628,12 @@ void PulseAudioOutput::writeKnown() {
     startHeardAt_ = timeline_.timeHeard(writtenEnd_ - lead_);
     timingAskedAt_.reset();
   }
-  writeSamples(keepsSilence() ? horizon : std::min(knownEnd_, horizon));
-  if (keepsSilence() || writtenEnd_ < knownEnd_) armTopUp();
+  writeSamples(std::min(goal, horizon));
+  if (writtenEnd_ < goal) {
+    armTimer(timeline_.timeHeard(writtenEnd_) - (keepsSilence() ? TOP_UP_HORIZON / 4 : TOP_UP_HORIZON / 2));
+  } else if (keepsSilence()) {
+    corkOnceDrained(now);
+  }
 }
 
 // On the event thread, when the server asks for more: the stream is topped up once half
@@ -618,11 +643,29 @@ void PulseAudioOutput::requested(pa_stream* stream) {
     writeKnown();
 }
 
-// Under the lock: tops the written tone up once half the horizon is left; while keying,
-// once a quarter is, unless a request of the server came first.
-void PulseAudioOutput::armTopUp() {
-  const Nanos due =
-      timeline_.timeHeard(writtenEnd_) - (keepsSilence() ? TOP_UP_HORIZON / 4 : TOP_UP_HORIZON / 2);
+// Under the lock, while keying with everything written: once the sink has played it all,
+// the stream is corked, and the sink has no stream to run for. The next write uncorks it.
+void PulseAudioOutput::corkOnceDrained(Nanos now) {
+  if (corked_) return;
+  const Nanos drained = timeline_.timeHeard(writtenEnd_ - lead_) + DRAINED_MARGIN;
+  if (now < drained) {
+    armTimer(drained);
+    return;
+  }
+  connection_->freeTimeEvent(topUp_);
+  topUp_ = nullptr;
+  setCorked(true);
+}
+
+void PulseAudioOutput::setCorked(bool corked) {
+  corked_ = corked;
+  if (pa_operation* cork = pa_stream_cork(stream_.get(), corked ? 1 : 0, nullptr, nullptr))
+    pa_operation_unref(cork);
+}
+
+// Under the lock: the top-up timer, which writes what is due (or corks a drained keying
+// stream), set for a time on the clock.
+void PulseAudioOutput::armTimer(Nanos due) {
   const pa_usec_t at =
       pa_rtclock_now() + static_cast<pa_usec_t>(std::max<Nanos>(0, due - clock_.now()) / 1000);
   if (topUp_ != nullptr) {
@@ -669,6 +712,7 @@ void PulseAudioOutput::writeSamples(std::int64_t upTo) {
     streamWritten_ += static_cast<std::int64_t>(count);
     wrote = true;
   }
+  if (wrote && corked_) setCorked(false);
   const Nanos now = clock_.now();
   // A cut may write again from where the sink reads, so only what is heard is forgotten.
   renderer_.forgetBefore(timeline_.sampleHeardAt(now));
