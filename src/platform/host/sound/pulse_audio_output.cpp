@@ -290,8 +290,8 @@ void PulseAudioOutput::openStream() {
         pa_stream_update_timing_info(stream.get(), &Connection::signalSuccess, connection_.get()));
     timing = pa_stream_get_timing_info(stream.get());
   }
-  sinkLatency_ = timing != nullptr && timing->sink_usec > 0 ? static_cast<Nanos>(timing->sink_usec) * 1000
-                                                            : FALLBACK_SINK_LATENCY;
+  reportedSinkLatency_ = timing != nullptr ? static_cast<Nanos>(timing->sink_usec) * 1000 : 0;
+  sinkLatency_ = reportedSinkLatency_ > 0 ? reportedSinkLatency_ : FALLBACK_SINK_LATENCY;
   stream_ = std::move(stream);
   streamWritten_ = 0;
   seekBack_ = 0;
@@ -381,7 +381,12 @@ bool PulseAudioOutput::dry(Nanos now) const {
 }
 
 // From a write made now to the first of its samples heard, on a stream that has run dry.
-Nanos PulseAudioOutput::startLatency() const { return sinkLatency_ + TRANSFER_MARGIN; }
+// A keying stream takes the latency its presses over kept silence are placed with, so a
+// press after a pause lies where it would have over silence (through PipeWire, which
+// reports no latency, its sink takes both at its next cycle).
+Nanos PulseAudioOutput::startLatency() const {
+  return (keepsSilence() ? reportedSinkLatency_ : sinkLatency_) + TRANSFER_MARGIN;
+}
 
 // The timeline sample heard one latency from now, where the sink reads; what the stream
 // holds there lies as far ahead of it as the stream plays ahead of the timeline.
@@ -549,7 +554,8 @@ void PulseAudioOutput::timingArrived(pa_stream* stream) {
   if (stream != stream_.get() || flushing_) return;
   const pa_timing_info* timing = pa_stream_get_timing_info(stream);
   if (timing == nullptr) return;
-  if (timing->sink_usec > 0) sinkLatency_ = static_cast<Nanos>(timing->sink_usec) * 1000;
+  reportedSinkLatency_ = static_cast<Nanos>(timing->sink_usec) * 1000;
+  if (reportedSinkLatency_ > 0) sinkLatency_ = reportedSinkLatency_;
   const Nanos now = clock_.now();
   if (now < startHeardAt_ + START_SETTLE || dry(now)) return;
   pa_usec_t played = 0;
@@ -571,7 +577,7 @@ void PulseAudioOutput::timingArrived(pa_stream* stream) {
     streamOffset_ = clockHeard - samplesIn(static_cast<Nanos>(played) * 1000);
     writtenEnd_ = streamWritten_ + streamOffset_;
     lead_ = 0;
-    playingLatency_ = static_cast<Nanos>(timing->sink_usec) * 1000 + KEYED_WRITE_MARGIN;
+    playingLatency_ = reportedSinkLatency_ + KEYED_WRITE_MARGIN;
     return;
   }
   const std::int64_t nudge =

@@ -116,7 +116,8 @@ class PulseAudioOutput final : public HostAudioOutput {
   Stream stream_;
   pa_time_event* topUp_ = nullptr;
   pa_time_event* settled_ = nullptr;  // asks the sink's latency once it has settled
-  Nanos sinkLatency_ = 0;
+  Nanos sinkLatency_ = 0;          // the last latency the server reported, else a guess
+  Nanos reportedSinkLatency_ = 0;  // as the server last reported it, none where it reports none
   ToneRenderer renderer_;
   HeardTimeline timeline_;
   std::int64_t writtenEnd_ = 0;     // timeline sample after the last one written
