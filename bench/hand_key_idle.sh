@@ -16,12 +16,7 @@ build=$(realpath "${1:?usage: hand_key_idle.sh <build-dir> [ROUNDS] [SECONDS] [S
 rounds=${2:-3}
 seconds=${3:-10}
 settle=${4:-3}
-source "$here/../tests/terminal/tmux_helpers.bash"
-source "$here/../tests/terminal/sound_helpers.bash"
-source "$here/../tests/terminal/hand_key_helpers.bash"
-find_tonwick "$build/tonwick" "$here/../data"
-find_sound_tools
-find_key_standin
+source "$here/hand_key_bench.bash"
 start_pulse
 [[ "$SOUND_SERVER" == pulseaudio ]] &&
   env $PULSE_ENV pactl load-module module-suspend-on-idle timeout=1 >/dev/null
@@ -31,15 +26,6 @@ results=$(mktemp -d)
 at_exit "rm -rf '$results'"
 
 sink_state() { env $PULSE_ENV pactl list sinks short | awk '$2 == "tw" {print $NF}'; }
-# thread_counts PID: per thread, its id, name, time on a CPU in ns and times put on a CPU.
-thread_counts() {
-  local task
-  for task in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm" 2>/dev/null)" \
-      "$(cut -d' ' -f1,3 --output-delimiter=' ' "$task/schedstat" 2>/dev/null)"
-  done | sort
-}
-
 echo "tonwick's hand-key screen left alone ($SOUND_SERVER), $settle s after a press, over $seconds s:"
 for ((round = 1; round <= rounds; round++)); do
   lines="$results/lines-$round"
@@ -48,9 +34,9 @@ for ((round = 1; round <= rounds; round++)); do
   pid=$(probe_pid)
   "$DRIVER" "$lines" presses --hold-ms 100 --gap-ms 100 0:0
   sleep "$settle"
-  before=$(thread_counts "$pid")
+  before=$(thread_ns "$pid" | sort)
   sleep "$seconds"
-  after=$(thread_counts "$pid")
+  after=$(thread_ns "$pid" | sort)
   state=$(sink_state)
   echo "  round $round: sink $state"
   join -o 0,1.2,1.3,2.3,1.4,2.4 <(echo "$before") <(echo "$after") |

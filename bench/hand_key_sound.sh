@@ -31,12 +31,7 @@ presses=${2:-30}
 gap_ms=${HAND_KEY_GAP_MS:-400}
 rounds=${3:-3}
 seconds=${4:-20}
-source "$here/../tests/terminal/tmux_helpers.bash"
-source "$here/../tests/terminal/sound_helpers.bash"
-source "$here/../tests/terminal/hand_key_helpers.bash"
-find_tonwick "$build/tonwick" "$here/../data"
-find_sound_tools
-find_key_standin
+source "$here/hand_key_bench.bash"
 reference=keyed_reference
 [[ "${HAND_KEY_OUTPUT:-}" == alsa ]] && reference=keyed_reference_alsa
 for tool in $reference stamped_monitor_rec key_to_sound; do
@@ -139,14 +134,6 @@ paris_edges() {
     done
   done
   echo "${edges[@]}"
-}
-# thread_ns PID: per thread, its id, name, time on a CPU in ns and times it was put on a CPU.
-thread_ns() {
-  local task
-  for task in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm" 2>/dev/null)" \
-      "$(cut -d' ' -f1,3 --output-delimiter=' ' "$task/schedstat" 2>/dev/null)"
-  done
 }
 # cpu_over PID COMMAND...: runs the command; the share of one core PID used meanwhile, in %.
 # With HAND_KEY_THREADS=1 each thread's share goes to standard error as well.

@@ -11,6 +11,7 @@
 
 #include "platform/host/sound/device_choice.h"
 #include "platform/host/sound/silent_audio_output.h"
+#include "platform/host/sound/stream_write_plan.h"
 #include "platform/sound/sixteen_bit_samples.h"
 
 namespace tonwick {
@@ -25,22 +26,11 @@ constexpr std::size_t RENDER_PIECE_SAMPLES = 1024;
 // played, and playback from the first frame written, so a tone after silence starts at once.
 constexpr pa_usec_t WRITE_AHEAD_TARGET_USEC = 210'000;
 constexpr pa_usec_t WRITE_AHEAD_REQUEST_USEC = 100'000;
-// How far ahead a tone whose end is not yet known is written, and when it is topped up:
-// once half of that is left.
-constexpr Nanos TOP_UP_HORIZON = 200'000'000;
 // The keying stream's request size. The server asks for more each time this much has
 // played, however far ahead the stream was written, and every request wakes the event
 // thread: at the smallest size that would be some 2000 times a second while a key is
 // held, for data the top-up writes anyway.
 constexpr pa_usec_t KEYING_REQUEST_USEC = 100'000;
-// While keying, silence is kept queued for this long after the last tone; then the stream
-// runs dry and is corked, so that a key left alone lets the sink go idle (or be suspended)
-// and wakes no thread. The next press starts the stream again, as any dry start does.
-constexpr Nanos KEYED_SILENCE_KEPT = 1'000'000'000;
-// A keying stream that has run dry is corked this long after the timeline has heard its
-// last sample: the server's playback may lag the timeline a little, and a cork before it
-// has played all it holds would keep that silence in front of the next press.
-constexpr Nanos DRAINED_MARGIN = 100'000'000;
 // No answer within this time counts as no server.
 constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
@@ -600,77 +590,63 @@ void PulseAudioOutput::fallBehind(Nanos now) {
 // neighbour is near, is the stream let run dry.
 bool PulseAudioOutput::keepsSilence() const { return mode_ == LatencyMode::Keying; }
 
-// The timeline sample after the last one to write: the end of the known tones, and while
-// keying the silence kept after them.
-std::int64_t PulseAudioOutput::writeGoal() const {
-  return keepsSilence() ? knownEnd_ + samplesIn(KEYED_SILENCE_KEPT) : knownEnd_;
-}
-
 // Under the lock: writes the known tones, up to the top-up horizon; silence after them
-// while keying.
+// while keying, and a keying stream that has played it all is corked.
 void PulseAudioOutput::writeKnown() {
   if (!stoppedReason_.empty() || flushing_) return;
   const Nanos now = clock_.now();
-  const std::int64_t goal = writeGoal();
-  if (writtenEnd_ >= goal) {
-    if (keepsSilence()) corkOnceDrained(now);
-    return;
-  }
-  const std::int64_t horizon = timeline_.sampleHeardAt(now + TOP_UP_HORIZON);
-  if (dry(now)) {
-    // The stream starts again: its first sample is heard one start latency from now.
-    playingLatency_ = startLatency();
-    lead_ = 0;
-    writtenEnd_ = std::max(writtenEnd_, readPoint(now));
-    // A tone placed on the next fast tick would wait behind silence for up to one: the
-    // stream starts with the tone instead, which is then heard that much earlier than the
-    // timeline says until the stream runs dry, while every length stays as it was.
-    if (const auto sound = renderer_.soundFrom(writtenEnd_);
-        sound && *sound - writtenEnd_ <= sampleOfFastTick(1, SAMPLE_RATE_HZ)) {
-      lead_ = *sound - writtenEnd_;
-      writtenEnd_ = *sound;
+  const StreamWritePlan plan = planStreamWrites(writes(), timeline_, now);
+  if (plan.writeTo > writtenEnd_) {
+    if (dry(now)) {
+      // The stream starts again: its first sample is heard one start latency from now.
+      playingLatency_ = startLatency();
+      lead_ = 0;
+      writtenEnd_ = std::max(writtenEnd_, readPoint(now));
+      // A tone placed on the next fast tick would wait behind silence for up to one: the
+      // stream starts with the tone instead, which is then heard that much earlier than the
+      // timeline says until the stream runs dry, while every length stays as it was.
+      if (const auto sound = renderer_.soundFrom(writtenEnd_);
+          sound && *sound - writtenEnd_ <= sampleOfFastTick(1, SAMPLE_RATE_HZ)) {
+        lead_ = *sound - writtenEnd_;
+        writtenEnd_ = *sound;
+      }
+      streamOffset_ = writtenEnd_ - streamWritten_;
+      startHeardAt_ = timeline_.timeHeard(writtenEnd_ - lead_);
+      timingAskedAt_.reset();
     }
-    streamOffset_ = writtenEnd_ - streamWritten_;
-    startHeardAt_ = timeline_.timeHeard(writtenEnd_ - lead_);
-    timingAskedAt_.reset();
+    writeSamples(plan.writeTo);
   }
-  writeSamples(std::min(goal, horizon));
-  if (writtenEnd_ < goal) {
-    armTimer(timeline_.timeHeard(writtenEnd_) - (keepsSilence() ? TOP_UP_HORIZON / 4 : TOP_UP_HORIZON / 2));
-  } else if (keepsSilence()) {
-    corkOnceDrained(now);
+  const StreamWritePlan next = planStreamWrites(writes(), timeline_, now);
+  if (next.cork) {
+    connection_->freeTimeEvent(topUp_);
+    topUp_ = nullptr;
+    setCorked(true);
+  } else if (next.lookAt) {
+    armTimer(*next.lookAt);
   }
+}
+
+StreamWrites PulseAudioOutput::writes() const {
+  return {keepsSilence(), corked_, knownEnd_, writtenEnd_, lead_};
 }
 
 // On the event thread, when the server asks for more: the stream is topped up once half
 // the horizon is left, as the top-up timer would, one wake-up sooner.
 void PulseAudioOutput::requested(pa_stream* stream) {
-  if (stream == stream_.get() && timeline_.timeHeard(writtenEnd_) - clock_.now() <= TOP_UP_HORIZON / 2)
+  if (stream == stream_.get() &&
+      timeline_.timeHeard(writtenEnd_) - clock_.now() <= StreamWrites::TOP_UP_HORIZON / 2)
     writeKnown();
 }
 
-// Under the lock, while keying with everything written: once the sink has played it all,
-// the stream is corked, and the sink has no stream to run for. The next write uncorks it.
-void PulseAudioOutput::corkOnceDrained(Nanos now) {
-  if (corked_) return;
-  const Nanos drained = timeline_.timeHeard(writtenEnd_ - lead_) + DRAINED_MARGIN;
-  if (now < drained) {
-    armTimer(drained);
-    return;
-  }
-  connection_->freeTimeEvent(topUp_);
-  topUp_ = nullptr;
-  setCorked(true);
-}
-
+// The sink has no stream to run for while this one is corked; the next write uncorks it.
 void PulseAudioOutput::setCorked(bool corked) {
   corked_ = corked;
   if (pa_operation* cork = pa_stream_cork(stream_.get(), corked ? 1 : 0, nullptr, nullptr))
     pa_operation_unref(cork);
 }
 
-// Under the lock: the top-up timer, which writes what is due (or corks a drained keying
-// stream), set for a time on the clock.
+// Under the lock: the top-up timer, which writes what is due (or corks a keying stream
+// that has played it all), set for a time on the clock.
 void PulseAudioOutput::armTimer(Nanos due) {
   const pa_usec_t at =
       pa_rtclock_now() + static_cast<pa_usec_t>(std::max<Nanos>(0, due - clock_.now()) / 1000);

@@ -9,6 +9,7 @@
 
 #include "platform/host/sound/heard_timeline.h"
 #include "platform/host/sound/host_audio_output.h"
+#include "platform/host/sound/stream_write_plan.h"
 #include "platform/sound/tone_renderer.h"
 
 struct pa_stream;
@@ -92,12 +93,11 @@ class PulseAudioOutput final : public HostAudioOutput {
   bool silentAhead(Nanos now) const;
   bool startAtReadPoint(std::int64_t start);
   bool keepsSilence() const;
-  std::int64_t writeGoal() const;
+  StreamWrites writes() const;
   void rewriteFrom(std::int64_t sample);
   void writeKnown();
   void writeSamples(std::int64_t upTo);
   void armTimer(Nanos due);
-  void corkOnceDrained(Nanos now);
   void setCorked(bool corked);
   void requested(pa_stream* stream);
   void askTiming(Nanos now);
@@ -116,8 +116,8 @@ class PulseAudioOutput final : public HostAudioOutput {
   Stream stream_;
   pa_time_event* topUp_ = nullptr;
   pa_time_event* settled_ = nullptr;  // asks the sink's latency once it has settled
-  Nanos sinkLatency_ = 0;          // the last latency the server reported, else a guess
-  Nanos reportedSinkLatency_ = 0;  // as the server last reported it, none where it reports none
+  Nanos sinkLatency_ = 0;             // the last latency the server reported, else a guess
+  Nanos reportedSinkLatency_ = 0;     // as the server last reported it, none where it reports none
   ToneRenderer renderer_;
   HeardTimeline timeline_;
   std::int64_t writtenEnd_ = 0;     // timeline sample after the last one written
@@ -130,7 +130,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   Nanos playingLatency_ = 0;        // the start latency that start was placed with
   // A flush under way: nothing is written until the server says where it reads.
   bool flushing_ = false;
-  bool corked_ = false;  // a keying stream left alone: the sink has nothing to run for
+  bool corked_ = false;                 // a keying stream left alone: the sink has nothing to run for
   std::optional<Nanos> timingAskedAt_;  // none: ask with the next write
   std::optional<Nanos> behindSince_;    // the server's playback behind the clock since
   Nanos behindFor_ = 0;                 // all the time it was, before behindSince_
