@@ -30,13 +30,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:?usage: split_tones.sh <build-dir> [RUNS] [PLAYER]}")
 runs=${2:-12}
 player=${3:-tonwick}
-source "$here/../tests/terminal/tmux_helpers.bash"
-source "$here/../tests/terminal/sound_helpers.bash"
-source "$here/../tests/terminal/hand_key_helpers.bash"
+source "$here/hand_key_bench.bash"
 source "$here/../tests/terminal/hand_key_sound_helpers.bash"
-find_tonwick "$build/tonwick" "$here/../data"
-find_sound_tools
-find_key_standin
 [[ "$player" == reference && ! -x "$build/bench/keyed_reference" ]] && skip "keyed_reference not built in $build/bench"
 start_pulse
 start_tmux 80 25 screen-256color
