@@ -70,7 +70,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   Nanos renderLead() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
-  // Takes effect when the device next starts from silence.
+  // Takes effect once the device is silent: it is opened afresh for the mode then.
   void setLatencyMode(LatencyMode mode) override;
   void setBandConditions(const BandConditions* conditions) override {
     renderer_.setBandConditions(conditions);
@@ -119,6 +119,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   std::int64_t handedOnLead() const;
   void hand(const Command& command);
   void writeLoop();
+  bool setUpForWantedMode();
   bool startDevice();
   bool keyingLoop(Buffers& buffers);
   bool writtenOverKeyingLoop(Buffers& buffers);
