@@ -16,6 +16,9 @@
 #
 #   bench/hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]   # PRESSES 0: the CPU alone
 #
+# HAND_KEY_GAP_MS sets the gap between presses (400 ms unless set); over a second, every
+# press starts a keying stream that has been left alone.
+#
 # With HAND_KEY_OUTPUT=alsa both play through ALSA instead, through the PCM that reaches the
 # private server (alsa_route in sound_helpers.bash): tonwick with --audio-device naming it,
 # against the minimal ALSA client (keyed_reference_alsa).
@@ -25,14 +28,10 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "${1:?usage: hand_key_sound.sh <build-dir> [PRESSES] [ROUNDS] [SECONDS]}")
 presses=${2:-30}
+gap_ms=${HAND_KEY_GAP_MS:-400}
 rounds=${3:-3}
 seconds=${4:-20}
-source "$here/../tests/terminal/tmux_helpers.bash"
-source "$here/../tests/terminal/sound_helpers.bash"
-source "$here/../tests/terminal/hand_key_helpers.bash"
-find_tonwick "$build/tonwick" "$here/../data"
-find_sound_tools
-find_key_standin
+source "$here/hand_key_bench.bash"
 reference=keyed_reference
 [[ "${HAND_KEY_OUTPUT:-}" == alsa ]] && reference=keyed_reference_alsa
 for tool in $reference stamped_monitor_rec key_to_sound; do
@@ -66,7 +65,7 @@ stamped_presses() {
   env $PULSE_ENV "$build/bench/stamped_monitor_rec" "$prefix" &
   local recorder=$!
   sleep 3
-  TONWICK_KEY_TIMES=$times "$DRIVER" "$lines" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' $(seq "$presses")) &
+  TONWICK_KEY_TIMES=$times "$DRIVER" "$lines" presses --hold-ms 100 --gap-ms "$gap_ms" $(printf '0:0 %.0s' $(seq "$presses")) &
   local driver=$!
   sleep 2
   sink_latency >"$results/$name.latency"
@@ -102,7 +101,7 @@ measure_tonwick() {
 # median COLUMN FILE: the median of one column of the rounds.
 median() { awk -v c="$1" '{print $c}' "$2" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 if ((presses > 0)); then
-  echo "Key change to first sample at the sink, $presses presses of 100 ms every 500 ms a round (stamped by $stamping):"
+  echo "Key change to first sample at the sink, $presses presses of 100 ms every $((100 + gap_ms)) ms a round (stamped by $stamping):"
   for ((round = 1; round <= rounds; round++)); do
     echo "round $round"
     printf "  %s: " "$reference"
@@ -135,14 +134,6 @@ paris_edges() {
     done
   done
   echo "${edges[@]}"
-}
-# thread_ns PID: per thread, its id, name, time on a CPU in ns and times it was put on a CPU.
-thread_ns() {
-  local task
-  for task in /proc/"$1"/task/*; do
-    printf '%s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm" 2>/dev/null)" \
-      "$(cut -d' ' -f1,3 --output-delimiter=' ' "$task/schedstat" 2>/dev/null)"
-  done
 }
 # cpu_over PID COMMAND...: runs the command; the share of one core PID used meanwhile, in %.
 # With HAND_KEY_THREADS=1 each thread's share goes to standard error as well.

@@ -50,6 +50,14 @@ paris_at_25wpm() { "$DRIVER" "$1" contacts $(keyed_edges 48 .--. .- .-. .. ...);
 slow=(--marks 102.4 --gaps 397.6)
 keyed_heard slow-presses slow_presses 30 slow
 
+# A key left alone for over a second lets the stream run dry and stop; every press after
+# such a pause must still be one tone of its hold. Each starts the stream again, which a
+# server takes up at the next cycle of its sink (through PipeWire 0-5.3 ms later), so the
+# gaps over the pauses, between two such starts, are held to 10 ms.
+after_pauses() { "$DRIVER" "$1" presses --hold-ms 100 --gap-ms 1600 $(printf '0:0 %.0s' {1..5}); }
+paused=(--marks 102.4 --gaps 1597.6 --gap-tolerance-ms 10)
+keyed_heard after-pauses after_pauses 5 paused
+
 fast=(--marks 62.4 --gaps 57.6)
 keyed_heard fast-dits fast_dits 30 fast
 

@@ -9,7 +9,8 @@
 // 16-bit mono samples with --raw RATE (what parec records).
 //
 //   tonwick_tone_lengths FILE [--raw RATE] --marks MS,MS --gaps MS,MS,MS
-//                        [--tolerance-ms MS] [--period-tolerance-ms MS] [--max-disturbed-percent P]
+//                        [--tolerance-ms MS] [--gap-tolerance-ms MS] [--period-tolerance-ms MS]
+//                        [--max-disturbed-percent P]
 //
 // Prints each length found with its count and exits 1 when one fits no expected length.
 
@@ -33,6 +34,8 @@ struct Options {
   std::vector<double> marksMs;
   std::vector<double> gapsMs;
   double toleranceMs = 2.5;
+  // The gaps' own tolerance, where it differs from the marks'; below zero: the same.
+  double gapToleranceMs = -1;
   double periodToleranceMs = 0.2;
   // The share of marks whose mark, gap or period may miss: a loaded machine can wake the
   // program or the sound server late now and then. Zero unless asked.
@@ -62,6 +65,8 @@ Options parseOptions(int argc, char** argv) {
       options.gapsMs = parseList(next());
     else if (arg == "--tolerance-ms")
       options.toleranceMs = std::stod(next());
+    else if (arg == "--gap-tolerance-ms")
+      options.gapToleranceMs = std::stod(next());
     else if (arg == "--period-tolerance-ms")
       options.periodToleranceMs = std::stod(next());
     else if (arg == "--max-disturbed-percent")
@@ -166,7 +171,9 @@ int main(int argc, char** argv) {
       const auto& expected = run.sound ? options.marksMs : options.gapsMs;
       ++(run.sound ? markCounts : gapCounts)[std::lround(lengthMs * 10)];
       marks += run.sound;
-      if (!fitsOne(lengthMs, expected, options.toleranceMs)) {
+      const double tolerance =
+          run.sound || options.gapToleranceMs < 0 ? options.toleranceMs : options.gapToleranceMs;
+      if (!fitsOne(lengthMs, expected, tolerance)) {
         std::cout << (run.sound ? "mark" : "gap") << " of " << lengthMs << " ms at mark " << i / 2 + 1
                   << " fits no expected length\n";
         disturbed[i / 2] = true;

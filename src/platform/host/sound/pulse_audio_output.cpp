@@ -11,6 +11,7 @@
 
 #include "platform/host/sound/device_choice.h"
 #include "platform/host/sound/silent_audio_output.h"
+#include "platform/host/sound/stream_write_plan.h"
 #include "platform/sound/sixteen_bit_samples.h"
 
 namespace tonwick {
@@ -25,9 +26,6 @@ constexpr std::size_t RENDER_PIECE_SAMPLES = 1024;
 // played, and playback from the first frame written, so a tone after silence starts at once.
 constexpr pa_usec_t WRITE_AHEAD_TARGET_USEC = 210'000;
 constexpr pa_usec_t WRITE_AHEAD_REQUEST_USEC = 100'000;
-// How far ahead a tone whose end is not yet known is written, and when it is topped up:
-// once half of that is left.
-constexpr Nanos TOP_UP_HORIZON = 200'000'000;
 // The keying stream's request size. The server asks for more each time this much has
 // played, however far ahead the stream was written, and every request wakes the event
 // thread: at the smallest size that would be some 2000 times a second while a key is
@@ -282,12 +280,13 @@ void PulseAudioOutput::openStream() {
         pa_stream_update_timing_info(stream.get(), &Connection::signalSuccess, connection_.get()));
     timing = pa_stream_get_timing_info(stream.get());
   }
-  sinkLatency_ = timing != nullptr && timing->sink_usec > 0 ? static_cast<Nanos>(timing->sink_usec) * 1000
-                                                            : FALLBACK_SINK_LATENCY;
+  reportedSinkLatency_ = timing != nullptr ? static_cast<Nanos>(timing->sink_usec) * 1000 : 0;
+  sinkLatency_ = reportedSinkLatency_ > 0 ? reportedSinkLatency_ : FALLBACK_SINK_LATENCY;
   stream_ = std::move(stream);
   streamWritten_ = 0;
   seekBack_ = 0;
   flushing_ = false;
+  corked_ = false;
   timingAskedAt_.reset();
   settled_ = pa_context_rttime_new(
       connection_->context(), pa_rtclock_now() + SINK_SETTLE_USEC,
@@ -372,7 +371,12 @@ bool PulseAudioOutput::dry(Nanos now) const {
 }
 
 // From a write made now to the first of its samples heard, on a stream that has run dry.
-Nanos PulseAudioOutput::startLatency() const { return sinkLatency_ + TRANSFER_MARGIN; }
+// A keying stream takes the latency its presses over kept silence are placed with, so a
+// press after a pause lies where it would have over silence (through PipeWire, which
+// reports no latency, its sink takes both at its next cycle).
+Nanos PulseAudioOutput::startLatency() const {
+  return (keepsSilence() ? reportedSinkLatency_ : sinkLatency_) + TRANSFER_MARGIN;
+}
 
 // The timeline sample heard one latency from now, where the sink reads; what the stream
 // holds there lies as far ahead of it as the stream plays ahead of the timeline.
@@ -540,7 +544,8 @@ void PulseAudioOutput::timingArrived(pa_stream* stream) {
   if (stream != stream_.get() || flushing_) return;
   const pa_timing_info* timing = pa_stream_get_timing_info(stream);
   if (timing == nullptr) return;
-  if (timing->sink_usec > 0) sinkLatency_ = static_cast<Nanos>(timing->sink_usec) * 1000;
+  reportedSinkLatency_ = static_cast<Nanos>(timing->sink_usec) * 1000;
+  if (reportedSinkLatency_ > 0) sinkLatency_ = reportedSinkLatency_;
   const Nanos now = clock_.now();
   if (now < startHeardAt_ + START_SETTLE || dry(now)) return;
   pa_usec_t played = 0;
@@ -562,7 +567,7 @@ void PulseAudioOutput::timingArrived(pa_stream* stream) {
     streamOffset_ = clockHeard - samplesIn(static_cast<Nanos>(played) * 1000);
     writtenEnd_ = streamWritten_ + streamOffset_;
     lead_ = 0;
-    playingLatency_ = static_cast<Nanos>(timing->sink_usec) * 1000 + KEYED_WRITE_MARGIN;
+    playingLatency_ = reportedSinkLatency_ + KEYED_WRITE_MARGIN;
     return;
   }
   const std::int64_t nudge =
@@ -577,52 +582,72 @@ void PulseAudioOutput::fallBehind(Nanos now) {
   flushStream();
 }
 
-// While the hand key is keyed the stream never runs dry: silence is kept written up to
-// the top-up horizon, so a press is written over silence the sink reads at its own pace.
-// A stream that has run dry starts again only when the server next runs its sink (through
-// PipeWire, its next graph cycle, up to a period later), which would move slow presses
-// against their neighbours.
+// While the hand key is keyed the stream does not run dry between presses: silence is
+// kept written up to the top-up horizon, so a press is written over silence the sink reads
+// at its own pace. A stream that has run dry starts again only when the server next runs
+// its sink (through PipeWire, its next graph cycle, up to a period later), which would
+// move presses against their neighbours. Only a second after the last tone, where no
+// neighbour is near, is the stream let run dry.
 bool PulseAudioOutput::keepsSilence() const { return mode_ == LatencyMode::Keying; }
 
 // Under the lock: writes the known tones, up to the top-up horizon; silence after them
-// while keying.
+// while keying, and a keying stream that has played it all is corked.
 void PulseAudioOutput::writeKnown() {
-  if (!stoppedReason_.empty() || flushing_ || (!keepsSilence() && writtenEnd_ >= knownEnd_)) return;
+  if (!stoppedReason_.empty() || flushing_) return;
   const Nanos now = clock_.now();
-  const std::int64_t horizon = timeline_.sampleHeardAt(now + TOP_UP_HORIZON);
-  if (dry(now)) {
-    // The stream starts again: its first sample is heard one start latency from now.
-    playingLatency_ = startLatency();
-    lead_ = 0;
-    writtenEnd_ = std::max(writtenEnd_, readPoint(now));
-    // A tone placed on the next fast tick would wait behind silence for up to one: the
-    // stream starts with the tone instead, which is then heard that much earlier than the
-    // timeline says until the stream runs dry, while every length stays as it was.
-    if (const auto sound = renderer_.soundFrom(writtenEnd_);
-        sound && *sound - writtenEnd_ <= sampleOfFastTick(1, SAMPLE_RATE_HZ)) {
-      lead_ = *sound - writtenEnd_;
-      writtenEnd_ = *sound;
+  const StreamWritePlan plan = planStreamWrites(writes(), timeline_, now);
+  if (plan.writeTo > writtenEnd_) {
+    if (dry(now)) {
+      // The stream starts again: its first sample is heard one start latency from now.
+      playingLatency_ = startLatency();
+      lead_ = 0;
+      writtenEnd_ = std::max(writtenEnd_, readPoint(now));
+      // A tone placed on the next fast tick would wait behind silence for up to one: the
+      // stream starts with the tone instead, which is then heard that much earlier than the
+      // timeline says until the stream runs dry, while every length stays as it was.
+      if (const auto sound = renderer_.soundFrom(writtenEnd_);
+          sound && *sound - writtenEnd_ <= sampleOfFastTick(1, SAMPLE_RATE_HZ)) {
+        lead_ = *sound - writtenEnd_;
+        writtenEnd_ = *sound;
+      }
+      streamOffset_ = writtenEnd_ - streamWritten_;
+      startHeardAt_ = timeline_.timeHeard(writtenEnd_ - lead_);
+      timingAskedAt_.reset();
     }
-    streamOffset_ = writtenEnd_ - streamWritten_;
-    startHeardAt_ = timeline_.timeHeard(writtenEnd_ - lead_);
-    timingAskedAt_.reset();
+    writeSamples(plan.writeTo);
   }
-  writeSamples(keepsSilence() ? horizon : std::min(knownEnd_, horizon));
-  if (keepsSilence() || writtenEnd_ < knownEnd_) armTopUp();
+  const StreamWritePlan next = planStreamWrites(writes(), timeline_, now);
+  if (next.cork) {
+    connection_->freeTimeEvent(topUp_);
+    topUp_ = nullptr;
+    setCorked(true);
+  } else if (next.lookAt) {
+    armTimer(*next.lookAt);
+  }
+}
+
+StreamWrites PulseAudioOutput::writes() const {
+  return {keepsSilence(), corked_, knownEnd_, writtenEnd_, lead_};
 }
 
 // On the event thread, when the server asks for more: the stream is topped up once half
 // the horizon is left, as the top-up timer would, one wake-up sooner.
 void PulseAudioOutput::requested(pa_stream* stream) {
-  if (stream == stream_.get() && timeline_.timeHeard(writtenEnd_) - clock_.now() <= TOP_UP_HORIZON / 2)
+  if (stream == stream_.get() &&
+      timeline_.timeHeard(writtenEnd_) - clock_.now() <= StreamWrites::TOP_UP_HORIZON / 2)
     writeKnown();
 }
 
-// Under the lock: tops the written tone up once half the horizon is left; while keying,
-// once a quarter is, unless a request of the server came first.
-void PulseAudioOutput::armTopUp() {
-  const Nanos due =
-      timeline_.timeHeard(writtenEnd_) - (keepsSilence() ? TOP_UP_HORIZON / 4 : TOP_UP_HORIZON / 2);
+// The sink has no stream to run for while this one is corked; the next write uncorks it.
+void PulseAudioOutput::setCorked(bool corked) {
+  corked_ = corked;
+  if (pa_operation* cork = pa_stream_cork(stream_.get(), corked ? 1 : 0, nullptr, nullptr))
+    pa_operation_unref(cork);
+}
+
+// Under the lock: the top-up timer, which writes what is due (or corks a keying stream
+// that has played it all), set for a time on the clock.
+void PulseAudioOutput::armTimer(Nanos due) {
   const pa_usec_t at =
       pa_rtclock_now() + static_cast<pa_usec_t>(std::max<Nanos>(0, due - clock_.now()) / 1000);
   if (topUp_ != nullptr) {
@@ -669,6 +694,7 @@ void PulseAudioOutput::writeSamples(std::int64_t upTo) {
     streamWritten_ += static_cast<std::int64_t>(count);
     wrote = true;
   }
+  if (wrote && corked_) setCorked(false);
   const Nanos now = clock_.now();
   // A cut may write again from where the sink reads, so only what is heard is forgotten.
   renderer_.forgetBefore(timeline_.sampleHeardAt(now));

@@ -9,6 +9,7 @@
 
 #include "platform/host/sound/heard_timeline.h"
 #include "platform/host/sound/host_audio_output.h"
+#include "platform/host/sound/stream_write_plan.h"
 #include "platform/sound/tone_renderer.h"
 
 struct pa_stream;
@@ -26,8 +27,10 @@ namespace tonwick {
 // at all. A cut writes a short fall, and silence after it, over what the server holds
 // beyond what its sink has taken, so the tone stops at once without a click; a tone keyed
 // into that silence is written over it in turn. While the hand key is keyed the stream
-// never runs dry: silence is kept written ahead, topped up on the server's own requests,
-// and each press is written over it from where the sink reads.
+// does not run dry between presses: silence is kept written ahead, topped up on the
+// server's own requests, and each press is written over it from where the sink reads. A
+// second after the last tone the silence stops and the stream, once dry, is corked, so an
+// idle key lets the sink go idle and wakes nobody; the next press starts it again.
 //
 // The audible timeline runs on the clock: a stream that has run dry starts again one sink
 // latency after the write, and the server's timing only nudges the timeline, a
@@ -90,10 +93,12 @@ class PulseAudioOutput final : public HostAudioOutput {
   bool silentAhead(Nanos now) const;
   bool startAtReadPoint(std::int64_t start);
   bool keepsSilence() const;
+  StreamWrites writes() const;
   void rewriteFrom(std::int64_t sample);
   void writeKnown();
   void writeSamples(std::int64_t upTo);
-  void armTopUp();
+  void armTimer(Nanos due);
+  void setCorked(bool corked);
   void requested(pa_stream* stream);
   void askTiming(Nanos now);
   void flushStream();
@@ -111,7 +116,8 @@ class PulseAudioOutput final : public HostAudioOutput {
   Stream stream_;
   pa_time_event* topUp_ = nullptr;
   pa_time_event* settled_ = nullptr;  // asks the sink's latency once it has settled
-  Nanos sinkLatency_ = 0;
+  Nanos sinkLatency_ = 0;             // the last latency the server reported, else a guess
+  Nanos reportedSinkLatency_ = 0;     // as the server last reported it, none where it reports none
   ToneRenderer renderer_;
   HeardTimeline timeline_;
   std::int64_t writtenEnd_ = 0;     // timeline sample after the last one written
@@ -124,6 +130,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   Nanos playingLatency_ = 0;        // the start latency that start was placed with
   // A flush under way: nothing is written until the server says where it reads.
   bool flushing_ = false;
+  bool corked_ = false;                 // a keying stream left alone: the sink has nothing to run for
   std::optional<Nanos> timingAskedAt_;  // none: ask with the next write
   std::optional<Nanos> behindSince_;    // the server's playback behind the clock since
   Nanos behindFor_ = 0;                 // all the time it was, before behindSince_
