@@ -60,21 +60,11 @@ hand_key_run "$lines" "$DATA_COPY/keyed.wav" --audio-device $pcm
 sleep 0.7
 leave_hand_key
 stop_recording
-# Under the sanitizers the program runs several times slower than a learner's, and the
-# writer cannot keep a buffer of a few milliseconds fed: there the presses must sound, but
-# their lengths and the paddles' timing are not judged.
-judged=13
-[[ -n "${TONWICK_SANITIZED:-}" ]] && judged=100
 report=$("$TONE_LENGTHS" "$keyed" --raw $RECORD_RATE_HZ --marks 100 --gaps 400 --tolerance-ms 5 \
-  --period-tolerance-ms 10 --max-disturbed-percent $judged) || fail "presses through ALSA off by more than 5 ms: $report"
+  --period-tolerance-ms 10 --max-disturbed-percent 13) || fail "presses through ALSA off by more than 5 ms: $report"
 tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
-if [[ -n "${TONWICK_SANITIZED:-}" ]]; then
-  ((tones >= 20)) || fail "20 presses sounded through ALSA as $tones tones: $report"
-  echo "the hand key through ALSA, sanitized build (lengths not judged): $(echo "$report" | grep '^marks')"
-else
-  [[ "$tones" == 20 ]] || fail "20 presses sounded through ALSA as $tones tones: $report"
-  echo "the hand key through ALSA: $(echo "$report" | grep '^marks')"
-  # The paddles through the same PCM: the plugin takes its samples some milliseconds
-  # before they sound, and each element must still join its gap.
-  paddles_cq_heard --audio-device $pcm
-fi
+[[ "$tones" == 20 ]] || fail "20 presses sounded through ALSA as $tones tones: $report"
+echo "the hand key through ALSA: $(echo "$report" | grep '^marks')"
+# The paddles through the same PCM: the plugin takes its samples some milliseconds
+# before they sound, and each element must still join its gap.
+paddles_cq_heard --audio-device $pcm

@@ -36,19 +36,17 @@ constexpr AlsaAudioOutput::BufferShape WRITE_AHEAD_SHAPE{512, 16};
 constexpr Nanos IDLE_TIME_BEFORE_DROP = 1'000'000'000;
 // A dropped device is prepared and started within this after the request reaches it.
 constexpr Nanos RESTART_TIME = 2'000'000;
-// Keying on a device that hands every sample on to a sound server: how far ahead of what
-// is heard a press is placed while the device is dropped (the writer starts the device on
-// the press, so this covers only its wake and the prepare), and how many periods the
+// Keying on a device that hands every sample on to a sound server: how many periods the
 // writer keeps written ahead of the sound while the device runs.
-constexpr Nanos PRESS_RESTART_LEAD = 1'000'000;
 constexpr std::int64_t HELD_AHEAD_PERIODS = 3;
-// ... and at most this far from what is heard a dropped device starts on the tone itself.
-constexpr Nanos LONGEST_PRESS_JUMP = 10'000'000;
 // Written ahead, how far the device's report of what it holds may stray from the clock's
 // timeline before the timeline follows it.
 constexpr Nanos ANCHOR_TOLERANCE = 10'000'000;
 // The writer wakes and writes within this of a command.
 constexpr Nanos WRITER_WAKE_TIME = 1'000'000;
+// Keying, the longest the writer sleeps on a device that has no room, before it looks
+// again whether to quit or to drop it (a stalled server gives no room).
+constexpr int DEVICE_WAIT_MS = 20;
 
 std::string alsaProblem(const std::string& what, int error) {
   const AlsaLibrary& alsa = alsaLibrary();
@@ -267,14 +265,14 @@ std::int64_t AlsaAudioOutput::firstWritableSample(Nanos now) const {
 // taken (on silence written over) or what the writer keeps written (until the writer has
 // measured it, a guess of the whole buffer), then the margin; on a dropped device, past
 // what the restart takes. On a device that hands every sample on, past what the writer
-// keeps written, or, dropped, just past the writer's wake: the writer starts the device
-// on the tone.
+// keeps written, running or dropped: the writer prepares a dropped device well within
+// that lead and writes the silence up to the press, so the first press after a pause is
+// heard as soon after its key as the rest, and keeps its length as they do.
 std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
   const bool running = running_.load(std::memory_order_acquire);
   if (handsOn_.load(std::memory_order_acquire)) {
-    if (!running) return timeline_.sampleHeardAt(now) + framesIn(PRESS_RESTART_LEAD);
-    return std::max(timeline_.sampleHeardAt(now) + handedOnLead(),
-                    writingEnd_.load(std::memory_order_acquire));
+    const std::int64_t first = timeline_.sampleHeardAt(now) + handedOnLead();
+    return running ? std::max(first, writingEnd_.load(std::memory_order_acquire)) : first;
   }
   const std::int64_t margin = keyingMargin();
   std::int64_t first =
@@ -290,7 +288,8 @@ std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
 // with a fast tick's rounding on top, well inside the hold's margin (placed right at the
 // written end, a tone now and then read 5.2 ms longer than its hold).
 std::int64_t AlsaAudioOutput::handedOnLead() const {
-  return (HELD_AHEAD_PERIODS + 1) * periodFrames_.load(std::memory_order_acquire) + renderer_.edgeSamples() / 2;
+  return (HELD_AHEAD_PERIODS + 1) * periodFrames_.load(std::memory_order_acquire) +
+         renderer_.edgeSamples() / 2;
 }
 
 // What a tone's start keeps clear beyond the lead: the period the writer may be in the
@@ -311,8 +310,7 @@ std::int64_t AlsaAudioOutput::keyingMargin() const {
 // writer has rendered so far.
 Nanos AlsaAudioOutput::renderLead() {
   if (failed_.load(std::memory_order_acquire) || !wantedKeying_.load(std::memory_order_acquire)) return 0;
-  if (handsOn_.load(std::memory_order_acquire))
-    return running_.load(std::memory_order_acquire) ? timeOf(handedOnLead()) : PRESS_RESTART_LEAD;
+  if (handsOn_.load(std::memory_order_acquire)) return timeOf(handedOnLead());
   const std::int64_t frames = keyingLeadFrames_.load(std::memory_order_acquire) + keyingMargin();
   return static_cast<Nanos>(static_cast<WideInt>(frames) * 1'000'000'000 / device_.sampleRateHz);
 }
@@ -439,36 +437,44 @@ void AlsaAudioOutput::takeBackFrom(std::int64_t sample) {
   running_.store(false, std::memory_order_release);
 }
 
+// The writer's, while the device is dropped: opens it afresh for the latency mode last
+// asked for, and publishes how it keys. Done as soon as the mode is asked for, so that the
+// first press already finds the device set up and is placed as the rest are. Answers
+// false when the device refused.
+bool AlsaAudioOutput::setUpForWantedMode() {
+  if (wantedMode_ == device_.mode) return true;
+  const int error = reopen(device_, wantedMode_);
+  if (error < 0) {
+    fail(alsaProblem("the sound device refused its settings", error));
+    return false;
+  }
+  periodFrames_.store(device_.periodFrames, std::memory_order_release);
+  const bool keying = device_.mode == LatencyMode::Keying;
+  keying_.store(keying, std::memory_order_release);
+  writtenOver_.store(keying && device_.writtenOver, std::memory_order_release);
+  handsOn_.store(keying && !device_.writtenOver, std::memory_order_release);
+  return true;
+}
+
 // The writer's: prepares the dropped device, in the latency mode last asked for.
 bool AlsaAudioOutput::startDevice() {
   const AlsaLibrary& alsa = alsaLibrary();
-  if (wantedMode_ != device_.mode) {
-    const int error = reopen(device_, wantedMode_);
-    if (error < 0) {
-      fail(alsaProblem("the sound device refused its settings", error));
-      return false;
-    }
-    periodFrames_.store(device_.periodFrames, std::memory_order_release);
-  }
+  if (!setUpForWantedMode()) return false;
   const int error = alsa.snd_pcm_prepare(device_.pcm);
   if (error < 0) {
     fail(alsaProblem("the sound device stopped", error));
     return false;
   }
-  // The first sample written is heard about now. A device that hands every sample on
-  // starts on the press itself, even where the start took longer or shorter than foreseen:
-  // its tone keeps its whole length and nothing but the tone is queued ahead of it.
+  // The first sample written is heard about now. A device that hands every sample on and
+  // took longer to start than its press's lead foresaw starts on the press itself: its
+  // tone keeps its whole length.
   const Nanos now = clock_.now();
   std::int64_t first = std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
-  const bool handsOn = device_.mode == LatencyMode::Keying && !device_.writtenOver;
   if (const auto sound = renderer_.soundFrom(renderedEnd_.load(std::memory_order_relaxed));
-      handsOn && sound && *sound - first <= framesIn(LONGEST_PRESS_JUMP))
+      handsOn_.load(std::memory_order_relaxed) && sound && *sound < first)
     first = *sound;
   timeline_.anchor(first, now);
   renderedEnd_.store(first, std::memory_order_release);
-  keying_.store(device_.mode == LatencyMode::Keying, std::memory_order_release);
-  writtenOver_.store(device_.writtenOver, std::memory_order_release);
-  handsOn_.store(handsOn, std::memory_order_release);
   running_.store(true, std::memory_order_release);
   return true;
 }
@@ -486,6 +492,7 @@ void AlsaAudioOutput::writeLoop() {
         commandWaiting_ = false;
       }
       takeCommands();
+      if (!failed_.load(std::memory_order_relaxed)) setUpForWantedMode();
       continue;
     }
     if (!startDevice()) continue;
@@ -515,12 +522,22 @@ void AlsaAudioOutput::writeLoop() {
 // to three periods, its buffer (the device sends the server all it is given, and a press
 // or a release's fall comes behind it; with two, a writer woken a few milliseconds late on
 // a busy machine let the sound run dry in the middle of a press), until nextKeyingStep
-// drops the device. Paced so by the
-// timeline, the writer also keeps to the clock on a PCM that takes samples as fast as
-// they come (ALSA's null device and the plugins on it). Answers true on quit.
+// drops the device. Paced so by the timeline, the writer also keeps to the clock on a PCM
+// that takes samples as fast as they come (ALSA's null device and the plugins on it).
+// A sound server's plugin counts its server's own latency in the delay the timeline
+// follows, so the timeline calls for the next period before the device has room for it:
+// the writer sleeps on the device until it has, and writes in that wake, rather than
+// waking on the clock only to wait again inside the write. Answers true on quit.
 bool AlsaAudioOutput::keyingLoop(Buffers& buffers) {
+  const AlsaLibrary& alsa = alsaLibrary();
   for (;;) {
     if (const KeyingStep step = nextKeyingStep(); step != KeyingStep::Write) return step == KeyingStep::Quit;
+    // An error (an underrun) is mended by the write.
+    const snd_pcm_sframes_t available = alsa.snd_pcm_avail(device_.pcm);
+    if (available >= 0 && available < device_.periodFrames) {
+      alsa.snd_pcm_wait(device_.pcm, DEVICE_WAIT_MS);
+      continue;
+    }
     // A command needs no write of its own: a press or a cut lands beyond what is written.
     const std::int64_t rendered = renderedEnd_.load(std::memory_order_relaxed);
     const bool due =
@@ -529,9 +546,11 @@ bool AlsaAudioOutput::keyingLoop(Buffers& buffers) {
     // about to be written alone; one taken now is written in it.
     if (due) writingEnd_.store(rendered + device_.periodFrames, std::memory_order_release);
     takeCommands();
-    if (due && !writePeriod(buffers)) return false;
-    const Nanos wakeAt = timeline_.timeHeard(renderedEnd_.load(std::memory_order_relaxed) -
-                                             HELD_AHEAD_PERIODS * device_.periodFrames);
+    if (due) {
+      if (!writePeriod(buffers)) return false;
+      continue;
+    }
+    const Nanos wakeAt = timeline_.timeHeard(rendered - HELD_AHEAD_PERIODS * device_.periodFrames);
     std::unique_lock lock(mutex_);
     woken_.wait_for(lock, std::chrono::nanoseconds(std::max<Nanos>(wakeAt - clock_.now(), 0)),
                     [this] { return quit_ || commandWaiting_; });

@@ -31,9 +31,10 @@ namespace tonwick {
 //   second; the device is dropped once the tones have run out and about a second of
 //   silence has followed. Where the device hands every sample on at once (a sound
 //   server's plugin), queued silence would only delay the next press: short periods
-//   (about 64 frames) are written one at a time, three kept ahead of the sound by the
-//   clock, a press is written right behind them and its release's fall after the
-//   release; dropped as above, the device is started on the next press itself.
+//   (about 64 frames) are written one at a time as the device has room, three kept
+//   ahead of the sound, a press is written right behind them and its release's fall
+//   after the release; dropped as above, the device is prepared on the next press and
+//   the press placed as far ahead as any other.
 // Either way an idle program costs nothing, and the next tone prepares the device again.
 //
 // The program thread hands tones, cuts and the mode over through a lock-free ring; the
@@ -70,7 +71,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   Nanos renderLead() override;
   void play(const ScheduledTone& tone) override;
   void cutFrom(FastTicks tick) override;
-  // Takes effect when the device next starts from silence.
+  // Takes effect once the device is silent: it is opened afresh for the mode then.
   void setLatencyMode(LatencyMode mode) override;
   void setBandConditions(const BandConditions* conditions) override {
     renderer_.setBandConditions(conditions);
@@ -119,6 +120,7 @@ class AlsaAudioOutput final : public HostAudioOutput {
   std::int64_t handedOnLead() const;
   void hand(const Command& command);
   void writeLoop();
+  bool setUpForWantedMode();
   bool startDevice();
   bool keyingLoop(Buffers& buffers);
   bool writtenOverKeyingLoop(Buffers& buffers);

@@ -22,6 +22,7 @@ namespace tonwick {
   CALL(snd_pcm_rewindable)                      \
   CALL(snd_pcm_avail)                           \
   CALL(snd_pcm_writei)                          \
+  CALL(snd_pcm_wait)                            \
   CALL(snd_pcm_recover)                         \
   CALL(snd_pcm_hw_params_malloc)                \
   CALL(snd_pcm_hw_params_free)                  \
