@@ -43,7 +43,7 @@ for ((round = 1; round <= rounds; round++)); do
     awk -v s="$seconds" '{printf "    thread %s %s: %.2f wake-ups a second, %.4f %% of a core\n", $1, $2, ($6 - $5) / s, 100 * ($4 - $3) / (s * 1e9)
                           w += $6 - $5} END {printf "    all threads: %.2f wake-ups a second\n", w / s}'
   times="$results/times-$round"
-  env $PULSE_ENV "$build/bench/stamped_monitor_rec" "$results/rec-$round" &
+  env $PULSE_ENV "$build/tests/tonwick_stamped_monitor_rec" "$results/rec-$round" &
   recorder=$!
   sleep 0.3
   TONWICK_KEY_TIMES=$times "$DRIVER" "$lines" presses --hold-ms 100 --gap-ms 100 0:0

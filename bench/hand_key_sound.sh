@@ -5,9 +5,10 @@
 # - Key change to first sample at the sink: PRESSES presses of 100 ms every 500 ms played
 #   by the key driver on the serial stand-in, to the minimal keyed client (keyed_reference)
 #   and to tonwick's straight key and iambic-b paddles (the dit contact), in ROUNDS
-#   interleaved rounds; the sink's monitor recorded by stamped_monitor_rec, which stamps
-#   when each sample reached the sink, read against the driver's change times by
-#   key_to_sound (by the server's reported latency, or on PipeWire by the samples' arrival).
+#   interleaved rounds; the sink's monitor recorded by the tests' stamped recorder
+#   (tests/terminal/stamped_monitor_rec.c), which stamps when each sample reached the sink,
+#   read against the driver's change times by key_to_sound (by the server's reported
+#   latency, or on PipeWire by the samples' arrival).
 #   Median, 95th percentile and largest per round and over all presses, with
 #   the sink's latency as the server reports it while each client plays.
 # - CPU while keyed: tonwick keyed PARIS at 20 wpm for SECONDS on its straight key, against
@@ -34,7 +35,7 @@ seconds=${4:-20}
 source "$here/hand_key_bench.bash"
 reference=keyed_reference
 [[ "${HAND_KEY_OUTPUT:-}" == alsa ]] && reference=keyed_reference_alsa
-for tool in $reference stamped_monitor_rec key_to_sound; do
+for tool in $reference key_to_sound; do
   [[ -x "$build/bench/$tool" ]] || skip "$tool not built in $build/bench"
 done
 start_pulse
@@ -62,7 +63,7 @@ sink_latency() { env $PULSE_ENV pactl list sinks | sed -n 's/^\s*Latency: //p' |
 stamped_presses() {
   local name=$1 lines=$2 prefix="$results/$1-rec" times="$results/$1-times"
   rm -f "$times"
-  env $PULSE_ENV "$build/bench/stamped_monitor_rec" "$prefix" &
+  env $PULSE_ENV "$build/tests/tonwick_stamped_monitor_rec" "$prefix" &
   local recorder=$!
   sleep 3
   TONWICK_KEY_TIMES=$times "$DRIVER" "$lines" presses --hold-ms 100 --gap-ms "$gap_ms" $(printf '0:0 %.0s' $(seq "$presses")) &

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Key change to first sample at the sink: reads the key driver's change times
-// (TONWICK_KEY_TIMES) and a recording of the sink's monitor made by stamped_monitor_rec,
-// and gives, for each close of the key line, how long after it the first sample of a tone
-// reached the sink; then the median, the 95th percentile and the largest.
+// (TONWICK_KEY_TIMES) and a recording of the sink's monitor made by the tests' stamped
+// recorder (tests/terminal/stamped_monitor_rec.c), and gives, for each close of the key
+// line, how long after it the first sample of a tone reached the sink; then the median, the
+// 95th percentile and the largest.
 //
 //   key_to_sound TIMES PREFIX [--line cts|dsr] [--rate HZ] [--stamp latency|arrival]
 //

@@ -26,27 +26,6 @@ start_pulse
 start_tmux 80 25 screen-256color
 hand_key_heard
 
-# keyed_edges UNIT_MS CODE...: the contact edges of a straight key sending the letters'
-# codes (".-" and so on) at that unit, three units between letters.
-keyed_edges() {
-  local unit=$1 at=0 edges=() code i
-  shift
-  for code in "$@"; do
-    for ((i = 0; i < ${#code}; i++)); do
-      local length=$unit
-      [[ "${code:i:1}" == - ]] && length=$((3 * unit))
-      edges+=("cts+@$at" "cts-@$((at + length))")
-      at=$((at + length + unit))
-    done
-    at=$((at + 2 * unit))
-  done
-  echo "${edges[@]}"
-}
-
-slow_presses() { "$DRIVER" "$1" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' {1..30}); }
-fast_dits() { "$DRIVER" "$1" presses --hold-ms 60 --gap-ms 60 $(printf '0:0 %.0s' {1..30}); }
-paris_at_25wpm() { "$DRIVER" "$1" contacts $(keyed_edges 48 .--. .- .-. .. ...); }
-
 slow=(--marks 102.4 --gaps 397.6)
 keyed_heard slow-presses slow_presses 30 slow
 

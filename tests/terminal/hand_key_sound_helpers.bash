@@ -4,17 +4,65 @@
 # the sink's monitor is recorded, and its tones measured on the sink and in the --record
 # copy.
 
+# record_sink_stamped PREFIX: the sink's monitor as record_sink takes it (raw samples in
+# PREFIX.raw, 10 ms fragments), each fragment stamped as it arrives in PREFIX.frag. Through
+# PipeWire the server's graph now and then stalls for a cycle or two under load; the monitor
+# then hands on a graph cycle fewer than the time that passed, and whatever played there
+# (measured: a 5.3 ms silence inside a press, for the minimal keyed client as for the
+# program) is the server's. The stamps tell those stretches apart (tone_lengths --stamps).
+record_sink_stamped() {
+  local recorder=${TONWICK_STAMPED_RECORDER:-$(dirname "$TONWICK")/tests/tonwick_stamped_monitor_rec}
+  [[ -x "$recorder" ]] || skip "stamped recorder not built at $recorder (target tonwick_stamped_monitor_rec)"
+  env $PULSE_ENV REC_FRAG_US=10000 "$recorder" "$1" tw.monitor $RECORD_RATE_HZ &
+  RECORDER_PID=$!
+  sleep 3
+  kill -0 "$RECORDER_PID" 2>/dev/null || fail "the stamped recorder did not start on the sink's monitor"
+}
+
+# The paces of a learner's straight key: slow presses, fast dits, PARIS at 25 wpm.
+# keyed_edges UNIT_MS CODE...: the contact edges of a straight key sending the letters'
+# codes (".-" and so on) at that unit, three units between letters.
+keyed_edges() {
+  local unit=$1 at=0 edges=() code i
+  shift
+  for code in "$@"; do
+    for ((i = 0; i < ${#code}; i++)); do
+      local length=$unit
+      [[ "${code:i:1}" == - ]] && length=$((3 * unit))
+      edges+=("cts+@$at" "cts-@$((at + length))")
+      at=$((at + length + unit))
+    done
+    at=$((at + 2 * unit))
+  done
+  echo "${edges[@]}"
+}
+
+slow_presses() { "$DRIVER" "$1" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' {1..30}); }
+fast_dits() { "$DRIVER" "$1" presses --hold-ms 60 --gap-ms 60 $(printf '0:0 %.0s' {1..30}); }
+paris_at_25wpm() { "$DRIVER" "$1" contacts $(keyed_edges 48 .--. .- .-. .. ...); }
+
 # expect_tones WHAT FILE COUNT TONE_LENGTHS-OPTIONS...: COUNT tones whose marks and gaps fit
-# to 5 ms (seven in eight) and to 10 ms (all, unless the options allow some to miss).
+# to 5 ms (seven in eight) and to 10 ms (all, unless the options allow some to miss). Where
+# the options give the recording's stamps, the marks where it lost samples are not judged;
+# with them the count may hold one more tone for each stretch lost (a press split there).
 expect_tones() {
-  local what=$1 file=$2 count=$3 report loose tones
+  local what=$1 file=$2 count=$3 report loose tones unjudged lost
   shift 3
   report=$("$TONE_LENGTHS" "$file" --tolerance-ms 5 --period-tolerance-ms 10 --max-disturbed-percent 13 "$@") ||
     fail "$what: a tone or gap is off by more than 5 ms: $report"
   loose=$("$TONE_LENGTHS" "$file" --tolerance-ms 10 --period-tolerance-ms 10 "$@") ||
     fail "$what: a tone or gap is off by more than 10 ms: $loose"
   tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
-  [[ "$tones" == "$count" ]] || fail "$what: $count presses sounded as $tones tones: $report"
+  unjudged=$(echo "$report" | sed -n 's/^unjudged marks: \([0-9]*\).*/\1/p')
+  lost=$(echo "$report" | sed -n 's/^lost stretches://p' | grep -o ' ms' | wc -l)
+  if ((${unjudged:-0} == 0)); then
+    [[ "$tones" == "$count" ]] || fail "$what: $count presses sounded as $tones tones: $report"
+  else
+    ((tones + unjudged >= count && tones + unjudged <= count + lost)) ||
+      fail "$what: $count presses sounded as $tones tones and $unjudged unjudged: $report"
+    echo "  $what: $unjudged tones left unjudged where the server handed on less than it played:" \
+      "$(echo "$report" | grep '^lost stretches')"
+  fi
   echo "  $what: $(echo "$report" | grep -E '^(marks|gaps)' | paste -sd ';' | sed 's/;/; /')"
 }
 
@@ -25,10 +73,10 @@ expect_tones() {
 keyed_heard() {
   local name=$1 play=$2 count=$3 measure=$4
   shift 4
-  local lines="$DATA_COPY/lines-$name" wav="$DATA_COPY/$name.wav" monitor="$PULSE_DIR/$name.raw"
+  local lines="$DATA_COPY/lines-$name" wav="$DATA_COPY/$name.wav" monitor="$PULSE_DIR/$name"
   local -n lengths=$measure
   "$DRIVER" "$lines" create
-  record_sink "$monitor"
+  record_sink_stamped "$monitor"
   hand_key_run "$lines" "$wav" "$@"
   "$play" "$lines"
   sleep 0.7
@@ -36,7 +84,8 @@ keyed_heard() {
   leave_hand_key
   stop_recording
   echo "$name:"
-  expect_tones "$name on the sink" "$monitor" "$count" --raw $RECORD_RATE_HZ "${lengths[@]}"
+  expect_tones "$name on the sink" "$monitor.raw" "$count" --raw $RECORD_RATE_HZ --stamps "$monitor.frag" \
+    --max-unjudged 4 "${lengths[@]}"
   expect_tones "$name in the recording" "$wav" "$count" "${lengths[@]}"
 }
 

@@ -8,9 +8,17 @@
 // of that and show the timing itself. Reads any sound file libsndfile knows, or raw
 // 16-bit mono samples with --raw RATE (what parec records).
 //
+// With --stamps FILE (tonwick_stamped_monitor_rec's fragments of a raw recording: first
+// sample, CLOCK_MONOTONIC ns when it arrived, latency, bytes) a stretch the recording never
+// received is told from a silence that was played: where the server stalls it hands on
+// fewer samples than the time that passed, so from there on every fragment arrives later
+// against its samples. A mark near such a stretch is left unjudged, with the gap and period
+// on either side of it: its silence may be the server's, not the player's. More unjudged
+// marks than --max-unjudged allows fail.
+//
 //   tonwick_tone_lengths FILE [--raw RATE] --marks MS,MS --gaps MS,MS,MS
 //                        [--tolerance-ms MS] [--gap-tolerance-ms MS] [--period-tolerance-ms MS]
-//                        [--max-disturbed-percent P]
+//                        [--max-disturbed-percent P] [--stamps FILE [--max-unjudged N]]
 //
 // Prints each length found with its count and exits 1 when one fits no expected length.
 
@@ -19,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -40,6 +49,8 @@ struct Options {
   // The share of marks whose mark, gap or period may miss: a loaded machine can wake the
   // program or the sound server late now and then. Zero unless asked.
   double maxDisturbedPercent = 0;
+  std::string stampsPath;
+  int maxUnjudged = 0;
 };
 
 std::vector<double> parseList(const std::string& text) {
@@ -71,6 +82,10 @@ Options parseOptions(int argc, char** argv) {
       options.periodToleranceMs = std::stod(next());
     else if (arg == "--max-disturbed-percent")
       options.maxDisturbedPercent = std::stod(next());
+    else if (arg == "--stamps")
+      options.stampsPath = next();
+    else if (arg == "--max-unjudged")
+      options.maxUnjudged = std::stoi(next());
     else
       options.path = arg;
   }
@@ -106,7 +121,59 @@ Recording readRecording(const Options& options) {
 struct Run {
   bool sound = false;
   std::int64_t lengthSamples = 0;
+  std::int64_t startSample = 0;
 };
+
+// A stretch of samples, first to last.
+struct Stretch {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+};
+
+struct Fragment {
+  std::int64_t endSample = 0;  // one past its last sample
+  double lateMs = 0;           // when it arrived, less its end's place in the recording
+};
+
+std::vector<Fragment> readStamps(const std::string& path, int rateHz) {
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::vector<Fragment> fragments;
+  long long first = 0, takenNs = 0, latencyUs = 0;
+  std::size_t bytes = 0;
+  while (std::fscanf(file, "%lld %lld %lld %zu", &first, &takenNs, &latencyUs, &bytes) == 4) {
+    const std::int64_t end = first + static_cast<std::int64_t>(bytes / 2);
+    fragments.push_back(
+        {end, static_cast<double>(takenNs) / 1e6 - 1000.0 * static_cast<double>(end) / rateHz});
+  }
+  std::fclose(file);
+  return fragments;
+}
+
+// Where the recording fell behind the clock for good: a fragment whose lateness over the
+// next half second never comes back within 2.5 ms of the least of the 100 ms before it (a
+// fragment held up on its way comes back; samples never handed on do not). The stretch
+// runs from 100 ms before the first such fragment, where the samples went missing at the
+// earliest, to the last one. Its last 100 ms cannot be told.
+std::vector<Stretch> findLostStretches(const std::vector<Fragment>& fragments, int rateHz) {
+  const std::int64_t before = rateHz / 10, after = rateHz / 2;
+  std::vector<Stretch> lost;
+  for (std::size_t i = 0; i < fragments.size(); ++i) {
+    const std::int64_t at = fragments[i].endSample;
+    double earlier = 1e300, later = 1e300;
+    for (std::size_t j = i + 1; j-- > 0 && fragments[j].endSample > at - before;)
+      earlier = std::min(earlier, fragments[j].lateMs);
+    for (std::size_t j = i + 1; j < fragments.size() && fragments[j].endSample <= at + after; ++j)
+      later = std::min(later, fragments[j].lateMs);
+    // Too little of the recording after it to tell (its last 100 ms): not judged lost.
+    if (fragments.back().endSample < at + before || later - earlier <= 2.5) continue;
+    if (!lost.empty() && lost.back().last >= at - before)
+      lost.back().last = at;
+    else
+      lost.push_back({at - before, at});
+  }
+  return lost;
+}
 
 // Sound is any sample above a tenth of the loudest one; silences shorter than 3 ms are
 // the zero crossings of the tone (down to 170 Hz) and belong to the mark around them.
@@ -120,14 +187,14 @@ std::vector<Run> findRuns(const Recording& recording) {
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(recording.samples.size()); ++i) {
     if (std::fabs(recording.samples[i]) <= threshold) continue;
     if (markStart >= 0 && i - lastLoud > bridgeSamples) {
-      runs.push_back({true, lastLoud - markStart + 1});
-      runs.push_back({false, i - lastLoud - 1});
+      runs.push_back({true, lastLoud - markStart + 1, markStart});
+      runs.push_back({false, i - lastLoud - 1, lastLoud + 1});
       markStart = i;
     }
     if (markStart < 0) markStart = i;
     lastLoud = i;
   }
-  if (markStart >= 0) runs.push_back({true, lastLoud - markStart + 1});
+  if (markStart >= 0) runs.push_back({true, lastLoud - markStart + 1, markStart});
   return runs;
 }
 
@@ -145,6 +212,26 @@ int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     const Recording recording = readRecording(options);
     const std::vector<Run> runs = findRuns(recording);
+    const std::vector<Stretch> lost =
+        options.stampsPath.empty()
+            ? std::vector<Stretch>{}
+            : findLostStretches(readStamps(options.stampsPath, recording.rateHz), recording.rateHz);
+    const auto toMs = [&](std::int64_t samples) {
+      return 1000.0 * static_cast<double>(samples) / recording.rateHz;
+    };
+    // Per mark: whether it lies in a lost stretch; its gaps and periods on either side are
+    // not judged either.
+    std::vector<bool> unjudged((runs.size() + 1) / 2, false);
+    for (std::size_t i = 0; i < runs.size(); i += 2) {
+      for (const Stretch& stretch : lost) {
+        if (runs[i].startSample <= stretch.last &&
+            runs[i].startSample + runs[i].lengthSamples > stretch.first)
+          unjudged[i / 2] = true;
+      }
+    }
+    const auto judged = [&](std::size_t run) {
+      return !unjudged[run / 2] && (run % 2 == 0 || run + 1 >= runs.size() || !unjudged[run / 2 + 1]);
+    };
     std::vector<double> periodsMs;
     for (double mark : options.marksMs) {
       for (double gap : options.gapsMs) periodsMs.push_back(mark + gap);
@@ -155,8 +242,8 @@ int main(int argc, char** argv) {
     int marks = 0;
     double largestPeriodErrorMs = 0;
     for (std::size_t i = 0; i + 1 < runs.size(); i += 2) {
-      const double periodMs =
-          1000.0 * static_cast<double>(runs[i].lengthSamples + runs[i + 1].lengthSamples) / recording.rateHz;
+      if (!judged(i + 1)) continue;
+      const double periodMs = toMs(runs[i].lengthSamples + runs[i + 1].lengthSamples);
       double errorMs = 1e9;
       for (double expected : periodsMs) errorMs = std::min(errorMs, std::fabs(periodMs - expected));
       largestPeriodErrorMs = std::max(largestPeriodErrorMs, errorMs);
@@ -166,8 +253,9 @@ int main(int argc, char** argv) {
       }
     }
     for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (!judged(i)) continue;
       const Run& run = runs[i];
-      const double lengthMs = 1000.0 * static_cast<double>(run.lengthSamples) / recording.rateHz;
+      const double lengthMs = toMs(run.lengthSamples);
       const auto& expected = run.sound ? options.marksMs : options.gapsMs;
       ++(run.sound ? markCounts : gapCounts)[std::lround(lengthMs * 10)];
       marks += run.sound;
@@ -187,6 +275,13 @@ int main(int argc, char** argv) {
     print("marks", markCounts);
     print("gaps", gapCounts);
     std::cout << "largest period error: " << largestPeriodErrorMs << " ms\n";
+    const auto unjudgedMarks = std::count(unjudged.begin(), unjudged.end(), true);
+    if (!options.stampsPath.empty()) {
+      std::cout << "lost stretches:";
+      for (const Stretch& stretch : lost)
+        std::cout << ' ' << toMs(stretch.first) << '-' << toMs(stretch.last) << " ms";
+      std::cout << "\nunjudged marks: " << unjudgedMarks << " (allowed: " << options.maxUnjudged << ")\n";
+    }
     if (marks == 0) {
       std::cout << "no mark found\n";
       return 1;
@@ -194,6 +289,10 @@ int main(int argc, char** argv) {
     const auto disturbedMarks = std::count(disturbed.begin(), disturbed.end(), true);
     std::cout << disturbedMarks << " of " << marks
               << " marks disturbed (allowed: " << options.maxDisturbedPercent << " %)\n";
+    if (unjudgedMarks > options.maxUnjudged) {
+      std::cout << "too many marks lie where the recording lost samples\n";
+      return 1;
+    }
     return 100.0 * static_cast<double>(disturbedMarks) <= options.maxDisturbedPercent * marks ? 0 : 1;
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";

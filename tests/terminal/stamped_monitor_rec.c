@@ -72,7 +72,8 @@ static void connected(pa_context* context, void* source) {
   pa_buffer_attr asked;
   memset(&asked, 0xff, sizeof asked);
   const char* fragment_us = getenv("REC_FRAG_US");
-  asked.fragsize = (uint32_t)pa_usec_to_bytes(fragment_us ? (pa_usec_t)atoi(fragment_us) : 1000, &sample_format);
+  asked.fragsize =
+      (uint32_t)pa_usec_to_bytes(fragment_us ? (pa_usec_t)atoi(fragment_us) : 1000, &sample_format);
   if (pa_stream_connect_record(
           stream, source, &asked,
           PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE) < 0) {
