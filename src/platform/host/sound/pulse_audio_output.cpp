@@ -371,11 +371,12 @@ bool PulseAudioOutput::dry(Nanos now) const {
 }
 
 // From a write made now to the first of its samples heard, on a stream that has run dry.
-// A keying stream takes the latency its presses over kept silence are placed with, so a
-// press after a pause lies where it would have over silence (through PipeWire, which
-// reports no latency, its sink takes both at its next cycle).
+// A keying stream is started with the latency its presses over kept silence are placed
+// with once the server's timing has come, so the presses after a pause lie where they
+// would have over silence from the first on (through PipeWire, which reports no latency,
+// its sink takes both at its next cycle).
 Nanos PulseAudioOutput::startLatency() const {
-  return (keepsSilence() ? reportedSinkLatency_ : sinkLatency_) + TRANSFER_MARGIN;
+  return keepsSilence() ? reportedSinkLatency_ + KEYED_WRITE_MARGIN : sinkLatency_ + TRANSFER_MARGIN;
 }
 
 // The timeline sample heard one latency from now, where the sink reads; what the stream
