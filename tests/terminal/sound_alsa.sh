@@ -60,11 +60,25 @@ hand_key_run "$lines" "$DATA_COPY/keyed.wav" --audio-device $pcm
 sleep 0.7
 leave_hand_key
 stop_recording
+# Under the sanitizers the program runs several times slower than a learner's, and now
+# and then the writer wakes too late to keep the few milliseconds of the short periods fed:
+# a press comes out split by a gap or two. There every press must still sound for its whole
+# hold, the pieces of a split one together; the lengths are judged by the plain build.
+judged=13
+[[ -n "${TONWICK_SANITIZED:-}" ]] && judged=100
 report=$("$TONE_LENGTHS" "$keyed" --raw $RECORD_RATE_HZ --marks 100 --gaps 400 --tolerance-ms 5 \
-  --period-tolerance-ms 10 --max-disturbed-percent 13) || fail "presses through ALSA off by more than 5 ms: $report"
-tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
-[[ "$tones" == 20 ]] || fail "20 presses sounded through ALSA as $tones tones: $report"
-echo "the hand key through ALSA: $(echo "$report" | grep '^marks')"
+  --period-tolerance-ms 10 --max-disturbed-percent $judged) || fail "presses through ALSA off by more than 5 ms: $report"
+marks=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | grep x)
+tones=$(awk -Fx '{n += $2} END {print n + 0}' <<<"$marks")
+if [[ -n "${TONWICK_SANITIZED:-}" ]]; then
+  sounded=$(awk -Fx '{ms += $1 * $2} END {printf "%.0f", ms}' <<<"$marks")
+  ((tones >= 20 && sounded >= 1900 && sounded <= 2100)) ||
+    fail "20 presses of 100 ms sounded through ALSA as $tones tones of $sounded ms in all: $report"
+  echo "the hand key through ALSA, sanitized build ($sounded ms sounded, lengths not judged): $(echo "$report" | grep '^marks')"
+else
+  [[ "$tones" == 20 ]] || fail "20 presses sounded through ALSA as $tones tones: $report"
+  echo "the hand key through ALSA: $(echo "$report" | grep '^marks')"
+fi
 # The paddles through the same PCM: the plugin takes its samples some milliseconds
 # before they sound, and each element must still join its gap. Under the sanitizers the
 # keyer's element spacing now and then strays by more than 5 ms from the driver's edges
