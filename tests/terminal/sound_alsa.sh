@@ -44,41 +44,50 @@ pane_text | grep -iE 'ALSA lib|^[EWI]: \[|assertion' && fail "a sound library wr
 expect_heard_at_20wpm "$recording" "$(normalised_words <"$DATA_COPY/LINE1.TXT")" 5
 echo "sound through ALSA into $SOUND_SERVER: decoded to the text, every mark and gap as at 20 wpm"
 
-# The hand key through ALSA, on the short periods the oscillator plays on: twenty presses
-# of 100 ms every 500 ms, each one tone of its hold to 5 ms, press to press to 10 ms. The
+# The hand key through ALSA, on the short periods the oscillator plays on: COUNT presses
+# of 100 ms GAP ms apart, each one tone of its hold to 5 ms, press to press to 10 ms. The
 # fall follows the release, whether the program writes over queued silence (PipeWire's
 # plugin: a tone reads about 1.6 ms longer) or keeps three periods written ahead (ALSA's
 # pulse plugin: 1-3 ms longer). The first press starts the device from silence and may
-# come later than the rest: one in eight may miss.
+# come later than the rest: one in eight may miss. Over a second apart, every press finds
+# the device dropped and starts it again, and keeps its length as the rest do.
 hand_key_heard
-lines="$DATA_COPY/lines-alsa"
-"$DRIVER" "$lines" create
-keyed="$PULSE_DIR/keyed.raw"
-record_sink "$keyed"
-hand_key_run "$lines" "$DATA_COPY/keyed.wav" --audio-device $pcm
-"$DRIVER" "$lines" presses --hold-ms 100 --gap-ms 400 $(printf '0:0 %.0s' {1..20})
-sleep 0.7
-leave_hand_key
-stop_recording
-# Under the sanitizers the program runs several times slower than a learner's, and now
-# and then the writer wakes too late to keep the few milliseconds of the short periods fed:
-# a press comes out split by a gap or two. There every press must still sound for its whole
-# hold, the pieces of a split one together; the lengths are judged by the plain build.
-judged=13
-[[ -n "${TONWICK_SANITIZED:-}" ]] && judged=100
-report=$("$TONE_LENGTHS" "$keyed" --raw $RECORD_RATE_HZ --marks 100 --gaps 400 --tolerance-ms 5 \
-  --period-tolerance-ms 10 --max-disturbed-percent $judged) || fail "presses through ALSA off by more than 5 ms: $report"
-marks=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | grep x)
-tones=$(awk -Fx '{n += $2} END {print n + 0}' <<<"$marks")
-if [[ -n "${TONWICK_SANITIZED:-}" ]]; then
-  sounded=$(awk -Fx '{ms += $1 * $2} END {printf "%.0f", ms}' <<<"$marks")
-  ((tones >= 20 && sounded >= 1900 && sounded <= 2100)) ||
-    fail "20 presses of 100 ms sounded through ALSA as $tones tones of $sounded ms in all: $report"
-  echo "the hand key through ALSA, sanitized build ($sounded ms sounded, lengths not judged): $(echo "$report" | grep '^marks')"
-else
-  [[ "$tones" == 20 ]] || fail "20 presses sounded through ALSA as $tones tones: $report"
-  echo "the hand key through ALSA: $(echo "$report" | grep '^marks')"
-fi
+keyed_presses() {
+  local gap=$1 count=$2 lines="$DATA_COPY/lines-alsa-$1" keyed="$PULSE_DIR/keyed-$1.raw"
+  "$DRIVER" "$lines" create
+  record_sink "$keyed"
+  hand_key_run "$lines" "$DATA_COPY/keyed-$gap.wav" --audio-device $pcm
+  "$DRIVER" "$lines" presses --hold-ms 100 --gap-ms "$gap" $(printf '0:0 %.0s' $(seq "$count"))
+  sleep 0.7
+  leave_hand_key
+  stop_recording
+  # Under the sanitizers the program runs several times slower than a learner's, and now
+  # and then the writer wakes too late to keep the few milliseconds of the short periods
+  # fed: a press comes out split by a gap or two. There every press must still sound for
+  # its whole hold, the pieces of a split one together; the lengths are judged by the plain
+  # build.
+  # A press after a pause waits for the device to start again, a sound server's plugin for
+  # its graph's next cycle, so there the gaps and the presses' spacing are judged to 30 ms.
+  local judged=13 spacing=10 report marks tones sounded
+  [[ -n "${TONWICK_SANITIZED:-}" ]] && judged=100
+  ((gap > 1000)) && spacing=30
+  report=$("$TONE_LENGTHS" "$keyed" --raw $RECORD_RATE_HZ --marks 100 --gaps "$gap" --tolerance-ms 5 \
+    --gap-tolerance-ms $spacing --period-tolerance-ms $spacing --max-disturbed-percent $judged) ||
+    fail "presses $gap ms apart through ALSA off by more than 5 ms: $report"
+  marks=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | grep x)
+  tones=$(awk -Fx '{n += $2} END {print n + 0}' <<<"$marks")
+  if [[ -n "${TONWICK_SANITIZED:-}" ]]; then
+    sounded=$(awk -Fx '{ms += $1 * $2} END {printf "%.0f", ms}' <<<"$marks")
+    ((tones >= count && sounded >= count * 95 && sounded <= count * 105)) ||
+      fail "$count presses of 100 ms $gap ms apart sounded through ALSA as $tones tones of $sounded ms in all: $report"
+    echo "the hand key through ALSA, $gap ms apart, sanitized build ($sounded ms sounded, lengths not judged): $(echo "$report" | grep '^marks')"
+  else
+    [[ "$tones" == "$count" ]] || fail "$count presses $gap ms apart sounded through ALSA as $tones tones: $report"
+    echo "the hand key through ALSA, $gap ms apart: $(echo "$report" | grep '^marks')"
+  fi
+}
+keyed_presses 400 20
+keyed_presses 1600 6
 # The paddles through the same PCM: the plugin takes its samples some milliseconds
 # before they sound, and each element must still join its gap. Under the sanitizers the
 # keyer's element spacing now and then strays by more than 5 ms from the driver's edges
