@@ -36,10 +36,15 @@ constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
 // latency.
 constexpr Nanos TRANSFER_MARGIN = 1'000'000;
-// A write over the silence the keying stream plays reaches the server within this. The
-// sink's latency is then the one the server reports, none where it reports none (PipeWire's
-// takes what it plays at each cycle of its graph and reports no latency of its sink).
-constexpr Nanos KEYED_WRITE_MARGIN = 250'000;
+// A press over the silence the keying stream plays is written where the sink reads next,
+// by the latency the server reports (none through PipeWire, whose pulse server takes what
+// it plays at each cycle of its graph). A write that reaches the server after the sink has
+// read past that point loses its first samples, a sliver of the tone's rise, and the tone
+// starts with the sink's next block, as a fresh stream's first write would; any margin on
+// top would only hold every press back by as much.
+// Of such a press only this much is rendered before it is written: the rest follows from
+// the event thread once it has sent that, so the press is not held back behind rendering.
+constexpr Nanos KEYED_FIRST_WRITE = 20'000'000;
 // How often, while the stream plays, the server is asked for its timing; more often while
 // its playback is behind the clock, to see it catch up.
 constexpr Nanos TIMING_REFRESH = 1'000'000'000;
@@ -376,7 +381,7 @@ bool PulseAudioOutput::dry(Nanos now) const {
 // would have over silence from the first on (through PipeWire, which reports no latency,
 // its sink takes both at its next cycle).
 Nanos PulseAudioOutput::startLatency() const {
-  return keepsSilence() ? reportedSinkLatency_ + KEYED_WRITE_MARGIN : sinkLatency_ + TRANSFER_MARGIN;
+  return keepsSilence() ? reportedSinkLatency_ : sinkLatency_ + TRANSFER_MARGIN;
 }
 
 // The timeline sample heard one latency from now, where the sink reads; what the stream
@@ -433,9 +438,16 @@ void PulseAudioOutput::play(const ScheduledTone& tone) {
   if (!renderer_.play(tone)) return;  // cannot happen: the queue holds at most three tones
   knownEnd_ = std::max(knownEnd_, renderer_.sampleOf(tone.endTick()));
   const std::int64_t start = renderer_.sampleOf(tone.startTick);
+  if (intoSilence && startAtReadPoint(start)) {
+    // A press over the silence kept queued: its first milliseconds go to the server before
+    // the rest is rendered, which the event thread does at once, once it has sent them.
+    writeSamples(start + samplesIn(KEYED_FIRST_WRITE));
+    armTimer(clock_.now());
+    return;
+  }
   // A tone placed within what is written (the silence after a cut, or the silence kept
   // queued while keying) is written over it.
-  if (!intoSilence || !startAtReadPoint(start)) rewriteFrom(start);
+  rewriteFrom(start);
   writeKnown();
 }
 
@@ -568,7 +580,7 @@ void PulseAudioOutput::timingArrived(pa_stream* stream) {
     streamOffset_ = clockHeard - samplesIn(static_cast<Nanos>(played) * 1000);
     writtenEnd_ = streamWritten_ + streamOffset_;
     lead_ = 0;
-    playingLatency_ = reportedSinkLatency_ + KEYED_WRITE_MARGIN;
+    playingLatency_ = reportedSinkLatency_;
     return;
   }
   const std::int64_t nudge =
