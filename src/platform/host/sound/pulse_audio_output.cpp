@@ -447,7 +447,10 @@ void PulseAudioOutput::play(const ScheduledTone& tone) {
   }
   // A tone placed within what is written (the silence after a cut, or the silence kept
   // queued while keying) is written over it.
-  rewriteFrom(start);
+  if (start < writtenEnd_) {
+    rewriteFrom(start);
+    return;
+  }
   writeKnown();
 }
 
@@ -492,15 +495,18 @@ void PulseAudioOutput::cutFrom(FastTicks tick) {
 }
 
 // Under the lock: what is written from the sample on is written again, as the renderer
-// has it now; the sink has not yet taken it.
+// has it now; the sink has not yet taken it. Whatever is due beyond goes in the same write
+// (a key's cut: the silence kept ahead while keying), and the top-up is set after it.
 void PulseAudioOutput::rewriteFrom(std::int64_t sample) {
   if (!stoppedReason_.empty() || flushing_ || sample >= writtenEnd_) return;
+  const Nanos now = clock_.now();
   const std::int64_t end = writtenEnd_;
-  const std::int64_t back = end - std::max(sample, timeline_.sampleHeardAt(clock_.now()));
+  const std::int64_t back = end - std::max(sample, timeline_.sampleHeardAt(now));
   writtenEnd_ -= back;
   streamWritten_ -= back;
   seekBack_ += back;
-  writeSamples(end);
+  writeSamples(std::max(end, planStreamWrites(writes(), timeline_, now).writeTo));
+  lookAgain(now);
 }
 
 // Under the lock: drops what the server holds beyond what its sink has taken, and the
@@ -629,6 +635,12 @@ void PulseAudioOutput::writeKnown() {
     }
     writeSamples(plan.writeTo);
   }
+  lookAgain(now);
+}
+
+// Under the lock, after a write: the top-up set for when the plan looks again, or a keying
+// stream that has played it all corked.
+void PulseAudioOutput::lookAgain(Nanos now) {
   const StreamWritePlan next = planStreamWrites(writes(), timeline_, now);
   if (next.cork) {
     connection_->freeTimeEvent(topUp_);
