@@ -30,7 +30,7 @@ constexpr pa_usec_t WRITE_AHEAD_REQUEST_USEC = 100'000;
 // played, however far ahead the stream was written, and every request wakes the event
 // thread: at the smallest size that would be some 2000 times a second while a key is
 // held, for data the top-up writes anyway.
-constexpr pa_usec_t KEYING_REQUEST_USEC = 100'000;
+constexpr pa_usec_t KEYING_REQUEST_USEC = 200'000;
 // No answer within this time counts as no server.
 constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
@@ -704,8 +704,14 @@ void PulseAudioOutput::writeSamples(std::int64_t upTo) {
     for (std::size_t done = 0; done < count;) {
       std::array<float, RENDER_PIECE_SAMPLES> rendered;
       const std::span<float> piece(rendered.data(), std::min(count - done, rendered.size()));
-      renderer_.render(writtenEnd_ + static_cast<std::int64_t>(done), piece);
-      toSixteenBitSamples(piece, samples + done);
+      const std::int64_t from = writtenEnd_ + static_cast<std::int64_t>(done);
+      // Silence (most of what the keying stream holds) is written as it is, unrendered.
+      if (renderer_.rendersSilence(from, static_cast<std::int64_t>(piece.size()))) {
+        std::fill_n(samples + done, piece.size(), Sample{0});
+      } else {
+        renderer_.render(from, piece);
+        toSixteenBitSamples(piece, samples + done);
+      }
       done += piece.size();
     }
     if (count == 0 ||
