@@ -29,8 +29,10 @@ constexpr pa_usec_t WRITE_AHEAD_REQUEST_USEC = 100'000;
 // The keying stream's request size. The server asks for more each time this much has
 // played, however far ahead the stream was written, and every request wakes the event
 // thread: at the smallest size that would be some 2000 times a second while a key is
-// held, for data the top-up writes anyway.
-constexpr pa_usec_t KEYING_REQUEST_USEC = 200'000;
+// held, for data the top-up writes anyway. The keyed stream is written ahead by its own
+// plan (the silence between presses well beyond a request), so the requests only stand
+// in for a late top-up timer: twice a second is enough.
+constexpr pa_usec_t KEYING_REQUEST_USEC = 500'000;
 // No answer within this time counts as no server.
 constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
@@ -248,8 +250,8 @@ void PulseAudioOutput::openStream() {
   attributes.fragsize = static_cast<std::uint32_t>(-1);
   auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
   if (mode_ == LatencyMode::Keying) {
-    // The server's requests come anyway while the stream plays: the silence is topped up
-    // on them, and the top-up timer only stands in for one that is late.
+    // The server's requests come anyway while the stream plays: what is due is topped up
+    // on them as well as on the top-up timer, whichever comes first.
     pa_stream_set_write_callback(
         stream.get(),
         [](pa_stream* s, std::size_t, void* self) { static_cast<PulseAudioOutput*>(self)->requested(s); },
