@@ -37,7 +37,12 @@ source "$here/../tests/terminal/tmux_helpers.bash"
 source "$here/../tests/terminal/sound_helpers.bash"
 find_tonwick "$build/tonwick" "$here/../data"
 find_sound_tools
-command -v cwcp >/dev/null || skip "cwcp is not installed (apt-get install cwcp)"
+read -ra trainers <<<"${PEER_TRAINERS:-tonwick cwcp}"
+measuring_cwcp=false
+for trainer in "${trainers[@]}"; do [[ $trainer == cwcp ]] && measuring_cwcp=true; done
+if $measuring_cwcp; then
+  command -v cwcp >/dev/null || skip "cwcp is not installed (apt-get install cwcp)"
+fi
 start_pulse
 start_tmux 80 25 screen-256color
 # Nanoseconds on a CPU of all the process's threads.
@@ -158,7 +163,6 @@ resize_pane() {
   tmux_cmd resize-window -t probe -x "${1%x*}" -y "${1#*x}"
 }
 
-read -ra trainers <<<"${PEER_TRAINERS:-tonwick cwcp}"
 results=$(mktemp -d)
 at_exit "rm -rf '$results'"
 echo "| trainer | start-up in tmux | start-up, bare pty | CPU sending | CPU idle | peak memory | timing error |"
@@ -180,6 +184,8 @@ for size in "${sizes[@]}"; do
     report "$trainer, ${size/x/ x }, median of $rounds" $(for c in 1 2 3 4 5 6; do median $c "$results/$trainer-$size"; done)
   done
 done
+# The shares need cwcp's figures from the same run.
+$measuring_cwcp || exit 0
 for size in "${sizes[@]}"; do
   for trainer in "${trainers[@]}"; do
     [[ $trainer == cwcp ]] && continue
