@@ -274,11 +274,16 @@ std::int64_t AlsaAudioOutput::keyingStartSample(Nanos now) const {
     const std::int64_t first = timeline_.sampleHeardAt(now) + handedOnLead();
     return running ? std::max(first, writingEnd_.load(std::memory_order_acquire)) : first;
   }
+  const bool writtenOver = writtenOver_.load(std::memory_order_acquire);
+  // A dropped device that keeps what is written starts on the press itself (startDevice),
+  // with no silence before it: it takes its first samples at its server's next cycle and
+  // loses none of them, so a press placed further ahead would only wait longer.
+  if (!running && writtenOver) return timeline_.sampleHeardAt(now);
   const std::int64_t margin = keyingMargin();
   std::int64_t first =
       timeline_.sampleHeardAt(now) + keyingLeadFrames_.load(std::memory_order_acquire) + margin;
   if (!running) return std::max(first, firstWritableSample(now + RESTART_TIME) + renderer_.edgeSamples());
-  if (writtenOver_.load(std::memory_order_acquire)) return first;
+  if (writtenOver) return first;
   return std::max(first, renderedEnd_.load(std::memory_order_acquire) + margin);
 }
 
@@ -311,6 +316,10 @@ std::int64_t AlsaAudioOutput::keyingMargin() const {
 Nanos AlsaAudioOutput::renderLead() {
   if (failed_.load(std::memory_order_acquire) || !wantedKeying_.load(std::memory_order_acquire)) return 0;
   if (handsOn_.load(std::memory_order_acquire)) return timeOf(handedOnLead());
+  // None on a dropped device that keeps what is written, where a press is placed where
+  // the sound is (keyingStartSample): a press placed past that would start later than its
+  // cut, counted from the place, foresees, and sound shorter than its hold.
+  if (writtenOver_.load(std::memory_order_acquire) && !running_.load(std::memory_order_acquire)) return 0;
   const std::int64_t frames = keyingLeadFrames_.load(std::memory_order_acquire) + keyingMargin();
   return static_cast<Nanos>(static_cast<WideInt>(frames) * 1'000'000'000 / device_.sampleRateHz);
 }
@@ -465,13 +474,14 @@ bool AlsaAudioOutput::startDevice() {
     fail(alsaProblem("the sound device stopped", error));
     return false;
   }
-  // The first sample written is heard about now. A device that hands every sample on and
-  // took longer to start than its press's lead foresaw starts on the press itself: its
-  // tone keeps its whole length.
+  // The first sample written is heard about now. Keying, a press that the restart has
+  // already passed (placed at once on a device that keeps what is written, or later than
+  // its lead foresaw on one that hands every sample on) starts the device on the press
+  // itself: its tone keeps its whole length.
   const Nanos now = clock_.now();
   std::int64_t first = std::max(renderedEnd_.load(std::memory_order_relaxed), timeline_.sampleHeardAt(now));
   if (const auto sound = renderer_.soundFrom(renderedEnd_.load(std::memory_order_relaxed));
-      handsOn_.load(std::memory_order_relaxed) && sound && *sound < first)
+      keying_.load(std::memory_order_relaxed) && sound && *sound < first)
     first = *sound;
   timeline_.anchor(first, now);
   renderedEnd_.store(first, std::memory_order_release);
@@ -598,6 +608,10 @@ bool AlsaAudioOutput::writtenOverKeyingLoop(Buffers& buffers) {
 void AlsaAudioOutput::writeOverFrom(std::int64_t sample) {
   const AlsaLibrary& alsa = alsaLibrary();
   const std::int64_t rendered = renderedEnd_.load(std::memory_order_relaxed);
+  // What the device can take back counts from its position as last asked: PipeWire's
+  // plugin reports it as of the last top-up, up to half a buffer stale, which would let
+  // the rewind reach samples it has already taken. Asking what is free brings it up to date.
+  alsa.snd_pcm_avail(device_.pcm);
   const snd_pcm_sframes_t rewindable = alsa.snd_pcm_rewindable(device_.pcm);
   if (rewindable <= 0) return;
   const std::int64_t from = std::max(sample, rendered - rewindable + device_.periodFrames);

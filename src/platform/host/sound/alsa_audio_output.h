@@ -29,12 +29,13 @@ namespace tonwick {
 //   keeps what is written until it plays it, silence is queued deep ahead and each press
 //   and release is written over it, so the writer wakes only a few times a tenth of a
 //   second; the device is dropped once the tones have run out and about a second of
-//   silence has followed. Where the device hands every sample on at once (a sound
-//   server's plugin), queued silence would only delay the next press: short periods
-//   (about 64 frames) are written one at a time as the device has room, three kept
-//   ahead of the sound, a press is written right behind them and its release's fall
-//   after the release; dropped as above, the device is prepared on the next press and
-//   the press placed as far ahead as any other.
+//   silence has followed, and the next press starts it again on its own first sample.
+//   Where the device hands every sample on at once (a sound server's plugin), queued
+//   silence would only delay the next press: short periods (about 64 frames) are written
+//   one at a time as the device has room, three kept ahead of the sound, a press is
+//   written right behind them and its release's fall after the release; dropped as above,
+//   the device is prepared on the next press and the press placed as far ahead as any
+//   other.
 // Either way an idle program costs nothing, and the next tone prepares the device again.
 //
 // The program thread hands tones, cuts and the mode over through a lock-free ring; the
