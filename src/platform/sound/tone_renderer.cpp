@@ -129,6 +129,12 @@ std::optional<std::int64_t> ToneRenderer::soundFrom(std::int64_t sample) const {
   return std::nullopt;
 }
 
+bool ToneRenderer::rendersSilence(std::int64_t firstSample, std::int64_t count) const {
+  if (conditions_.load() != nullptr) return false;
+  const std::optional<std::int64_t> sound = soundFrom(firstSample);
+  return !sound || *sound >= firstSample + count;
+}
+
 std::int64_t ToneRenderer::markEndOf(std::size_t index) const {
   while (index + 1 < count_ && continues(spans_[index], spans_[index + 1])) ++index;
   return spans_[index].endSample;

@@ -54,6 +54,9 @@ class ToneRenderer {
 
   // Fills out with the samples from firstSample on.
   void render(std::int64_t firstSample, std::span<float> out) const;
+  // Every sample of the range renders as 0: no mark reaches into it and no band's
+  // conditions add to it, so an output may write zeros without rendering.
+  bool rendersSilence(std::int64_t firstSample, std::int64_t count) const;
 
   // From now on what is rendered passes through the band's conditions, or none: the
   // noise centres on the tone last played, so it follows the tone keys. The conditions

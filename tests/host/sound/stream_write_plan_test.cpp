@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tonwick {
@@ -109,6 +110,28 @@ TEST(StreamWritePlan, KeyingKeepsSilenceASecondAfterTheLastToneThenCorksOnceItHa
   }
 }
 
+// Every top-up costs a write, a request of the server's and the release of a block: the
+// presses of a word from 30 down to 16 wpm (element, letter and word gaps) need none
+// between them, only the looks of each press and each cut, and the stream never runs dry.
+TEST(StreamWritePlan, KeyingNeedsNoTopUpBetweenThePressesOfAWord) {
+  for (const Nanos unitMs : {Nanos{40}, Nanos{60}, Nanos{75}}) {
+    SCOPED_TRACE(unitMs);
+    // A dit, a letter gap, a dah, a word gap, a dit: each press known long at its start
+    // and cut where the key opens.
+    std::vector<KnownTone> tones;
+    Nanos at = 0;
+    for (const auto& [units, gapUnits] : {std::pair{1, 3}, std::pair{3, 7}, std::pair{1, 1}}) {
+      tones.push_back({at, at + 5000});
+      tones.push_back({at + units * unitMs, at + units * unitMs, true});
+      at += (units + gapUnits) * unitMs;
+    }
+    const Nanos lastCutMs = tones.back().knownAtMs;
+    const Driven driven = drive(true, tones, lastCutMs);
+    EXPECT_EQ(driven.looks, static_cast<int>(tones.size()));
+    EXPECT_FALSE(driven.firstDryMs.has_value()) << "dry at " << *driven.firstDryMs << " ms";
+  }
+}
+
 TEST(StreamWritePlan, AHeldToneIsWrittenAheadOfWhatIsHeardBeforeItsEnd) {
   // A tone held for two seconds: topped up in time at every look, never further than the
   // horizon ahead.
@@ -118,7 +141,10 @@ TEST(StreamWritePlan, AHeldToneIsWrittenAheadOfWhatIsHeardBeforeItsEnd) {
   Nanos now = 0;
   for (int look = 0; look < 40 && now < 2000 * MS; ++look) {
     const StreamWritePlan plan = planStreamWrites(stream, timeline, now);
-    EXPECT_LE(plan.writeTo, timeline.sampleHeardAt(now + StreamWrites::TOP_UP_HORIZON));
+    // Silence after it may go further, once its end lies within the horizon.
+    if (stream.knownEnd > timeline.sampleHeardAt(now + StreamWrites::TOP_UP_HORIZON)) {
+      EXPECT_LE(plan.writeTo, timeline.sampleHeardAt(now + StreamWrites::TOP_UP_HORIZON));
+    }
     stream.writtenEnd = std::max(stream.writtenEnd, plan.writeTo);
     const StreamWritePlan next = planStreamWrites(stream, timeline, now);
     ASSERT_TRUE(next.lookAt.has_value());

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/sound/band_conditions.h"
 #include "platform/sound/tone_service.h"
 
 namespace tonwick {
@@ -177,6 +178,33 @@ TEST(ToneRenderer, SoundFromFindsTheFirstSoundingSampleAtOrAfterOne) {
   EXPECT_EQ(renderer.soundFrom(markEnd), std::nullopt) << "only silence after the mark";
   EXPECT_EQ(render(renderer, markStart - 1, 1)[0], 0.0f);
   EXPECT_NE(render(renderer, markStart, 1)[0], 0.0f) << "the mark sounds from that sample";
+}
+
+// An output writes zeros without rendering where this says so: it must never say so of
+// a range holding a sounding sample, nor while a band's conditions add their noise.
+TEST(ToneRenderer, RendersSilenceOnlyWhereEverySampleRendersAsZero) {
+  ToneRenderer renderer(RATE_HZ, 100);
+  renderer.play({750, 30, 20});
+  renderer.play({SILENT_HZ, 50, 10});
+  renderer.play({750, 60, 10});
+  renderer.cutFrom(65);
+  const std::int64_t end = renderer.sampleOf(80);
+  for (std::int64_t first = 0; first < end; first += 97) {
+    for (const std::int64_t count : {std::int64_t{1}, std::int64_t{240}, std::int64_t{1024}}) {
+      const bool zeros = peak(render(renderer, first, static_cast<std::size_t>(count))) == 0.0f;
+      EXPECT_TRUE(zeros || !renderer.rendersSilence(first, count)) << first << " +" << count;
+    }
+  }
+  EXPECT_TRUE(renderer.rendersSilence(0, renderer.sampleOf(30))) << "before the first mark";
+  EXPECT_TRUE(renderer.rendersSilence(renderer.sampleOf(65), 48000)) << "after the cut";
+  EXPECT_FALSE(renderer.rendersSilence(renderer.sampleOf(30) - 1, 2)) << "the mark's first sample";
+  BandConditionsSettings noisy;
+  noisy.snrDb = 10.0;
+  const BandConditions band(noisy);
+  renderer.setBandConditions(&band);
+  ASSERT_GT(peak(render(renderer, 0, 1024)), 0.0f);
+  EXPECT_FALSE(renderer.rendersSilence(0, 1024)) << "the band's noise sounds in silence";
+  renderer.setBandConditions(nullptr);
 }
 
 TEST(FirstFastTickFrom, FindsTheTickThatBeginsAtOrAfterASample) {

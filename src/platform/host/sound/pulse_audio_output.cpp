@@ -29,8 +29,10 @@ constexpr pa_usec_t WRITE_AHEAD_REQUEST_USEC = 100'000;
 // The keying stream's request size. The server asks for more each time this much has
 // played, however far ahead the stream was written, and every request wakes the event
 // thread: at the smallest size that would be some 2000 times a second while a key is
-// held, for data the top-up writes anyway.
-constexpr pa_usec_t KEYING_REQUEST_USEC = 100'000;
+// held, for data the top-up writes anyway. The keyed stream is written ahead by its own
+// plan (the silence between presses well beyond a request), so the requests only stand
+// in for a late top-up timer: twice a second is enough.
+constexpr pa_usec_t KEYING_REQUEST_USEC = 500'000;
 // No answer within this time counts as no server.
 constexpr pa_usec_t CONNECT_TIMEOUT_USEC = 2'000'000;
 // A write reaches the server and the sink takes it up within this, after the sink's own
@@ -248,8 +250,8 @@ void PulseAudioOutput::openStream() {
   attributes.fragsize = static_cast<std::uint32_t>(-1);
   auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_NOT_MONOTONIC);
   if (mode_ == LatencyMode::Keying) {
-    // The server's requests come anyway while the stream plays: the silence is topped up
-    // on them, and the top-up timer only stands in for one that is late.
+    // The server's requests come anyway while the stream plays: what is due is topped up
+    // on them as well as on the top-up timer, whichever comes first.
     pa_stream_set_write_callback(
         stream.get(),
         [](pa_stream* s, std::size_t, void* self) { static_cast<PulseAudioOutput*>(self)->requested(s); },
@@ -447,7 +449,10 @@ void PulseAudioOutput::play(const ScheduledTone& tone) {
   }
   // A tone placed within what is written (the silence after a cut, or the silence kept
   // queued while keying) is written over it.
-  rewriteFrom(start);
+  if (start < writtenEnd_) {
+    rewriteFrom(start);
+    return;
+  }
   writeKnown();
 }
 
@@ -492,15 +497,18 @@ void PulseAudioOutput::cutFrom(FastTicks tick) {
 }
 
 // Under the lock: what is written from the sample on is written again, as the renderer
-// has it now; the sink has not yet taken it.
+// has it now; the sink has not yet taken it. Whatever is due beyond goes in the same write
+// (a key's cut: the silence kept ahead while keying), and the top-up is set after it.
 void PulseAudioOutput::rewriteFrom(std::int64_t sample) {
   if (!stoppedReason_.empty() || flushing_ || sample >= writtenEnd_) return;
+  const Nanos now = clock_.now();
   const std::int64_t end = writtenEnd_;
-  const std::int64_t back = end - std::max(sample, timeline_.sampleHeardAt(clock_.now()));
+  const std::int64_t back = end - std::max(sample, timeline_.sampleHeardAt(now));
   writtenEnd_ -= back;
   streamWritten_ -= back;
   seekBack_ += back;
-  writeSamples(end);
+  writeSamples(std::max(end, planStreamWrites(writes(), timeline_, now).writeTo));
+  lookAgain(now);
 }
 
 // Under the lock: drops what the server holds beyond what its sink has taken, and the
@@ -629,6 +637,12 @@ void PulseAudioOutput::writeKnown() {
     }
     writeSamples(plan.writeTo);
   }
+  lookAgain(now);
+}
+
+// Under the lock, after a write: the top-up set for when the plan looks again, or a keying
+// stream that has played it all corked.
+void PulseAudioOutput::lookAgain(Nanos now) {
   const StreamWritePlan next = planStreamWrites(writes(), timeline_, now);
   if (next.cork) {
     connection_->freeTimeEvent(topUp_);
@@ -692,8 +706,14 @@ void PulseAudioOutput::writeSamples(std::int64_t upTo) {
     for (std::size_t done = 0; done < count;) {
       std::array<float, RENDER_PIECE_SAMPLES> rendered;
       const std::span<float> piece(rendered.data(), std::min(count - done, rendered.size()));
-      renderer_.render(writtenEnd_ + static_cast<std::int64_t>(done), piece);
-      toSixteenBitSamples(piece, samples + done);
+      const std::int64_t from = writtenEnd_ + static_cast<std::int64_t>(done);
+      // Silence (most of what the keying stream holds) is written as it is, unrendered.
+      if (renderer_.rendersSilence(from, static_cast<std::int64_t>(piece.size()))) {
+        std::fill_n(samples + done, piece.size(), Sample{0});
+      } else {
+        renderer_.render(from, piece);
+        toSixteenBitSamples(piece, samples + done);
+      }
       done += piece.size();
     }
     if (count == 0 ||

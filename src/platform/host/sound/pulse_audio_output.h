@@ -96,6 +96,7 @@ class PulseAudioOutput final : public HostAudioOutput {
   StreamWrites writes() const;
   void rewriteFrom(std::int64_t sample);
   void writeKnown();
+  void lookAgain(Nanos now);
   void writeSamples(std::int64_t upTo);
   void armTimer(Nanos due);
   void setCorked(bool corked);

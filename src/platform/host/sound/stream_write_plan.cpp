@@ -15,8 +15,10 @@ StreamWritePlan planStreamWrites(const StreamWrites& stream, const HeardTimeline
     // Topped up once half the horizon is left; while keying once a quarter is, as the
     // server's own requests come at half and the timer only stands in for a late one.
     const Nanos left = stream.keying ? StreamWrites::TOP_UP_HORIZON / 4 : StreamWrites::TOP_UP_HORIZON / 2;
-    return {std::min(goal, timeline.sampleHeardAt(now + StreamWrites::TOP_UP_HORIZON)),
-            timeline.timeHeard(stream.writtenEnd) - left, false};
+    std::int64_t writeTo = timeline.sampleHeardAt(now + StreamWrites::TOP_UP_HORIZON);
+    if (stream.keying && stream.knownEnd <= writeTo)
+      writeTo = std::max(writeTo, timeline.sampleHeardAt(now + StreamWrites::KEYED_SILENCE_AHEAD));
+    return {std::min(goal, writeTo), timeline.timeHeard(stream.writtenEnd) - left, false};
   }
   if (!stream.keying || stream.corked) return {stream.writtenEnd, std::nullopt, false};
   const Nanos drained = timeline.timeHeard(stream.writtenEnd - stream.lead) + StreamWrites::DRAINED_MARGIN;

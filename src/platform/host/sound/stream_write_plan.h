@@ -17,6 +17,12 @@ namespace tonwick {
 struct StreamWrites {
   // How far ahead a tone whose end is not yet known is written.
   static constexpr Nanos TOP_UP_HORIZON = 200'000'000;
+  // While keying, how far ahead the silence after tones that are all known is written:
+  // beyond a word's gap down to 16 wpm, and within one block of the server's memory. Each
+  // top-up is a write, a request of the server's and a release of the block it fills:
+  // written this far ahead, the silence between the presses of a word needs none, as
+  // each press and each cut write over it from where the sink reads anyway.
+  static constexpr Nanos KEYED_SILENCE_AHEAD = 600'000'000;
   // While keying, silence is kept queued for this long after the last tone.
   static constexpr Nanos KEYED_SILENCE_KEPT = 1'000'000'000;
   // A keying stream that has run dry is corked this long after the timeline has heard its
