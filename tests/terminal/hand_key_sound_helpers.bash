@@ -45,13 +45,18 @@ paris_at_25wpm() { "$DRIVER" "$1" contacts $(keyed_edges 48 .--. .- .-. .. ...);
 # to 5 ms (seven in eight) and to 10 ms (all, unless the options allow some to miss). Where
 # the options give the recording's stamps, the marks where it lost samples are not judged;
 # with them the count may hold one more tone for each stretch lost (a press split there).
+# Under the sanitizers the slowed key loop, beside the whole suite, now and then sees a
+# change over 10 ms late (a press heard 17 ms late and as much shorter): there the seven
+# in eight and the count are judged, every mark to 10 ms by the plain build.
 expect_tones() {
   local what=$1 file=$2 count=$3 report loose tones unjudged lost
   shift 3
   report=$("$TONE_LENGTHS" "$file" --tolerance-ms 5 --period-tolerance-ms 10 --max-disturbed-percent 13 "$@") ||
     fail "$what: a tone or gap is off by more than 5 ms: $report"
-  loose=$("$TONE_LENGTHS" "$file" --tolerance-ms 10 --period-tolerance-ms 10 "$@") ||
-    fail "$what: a tone or gap is off by more than 10 ms: $loose"
+  if [[ -z "${TONWICK_SANITIZED:-}" ]]; then
+    loose=$("$TONE_LENGTHS" "$file" --tolerance-ms 10 --period-tolerance-ms 10 "$@") ||
+      fail "$what: a tone or gap is off by more than 10 ms: $loose"
+  fi
   tones=$(echo "$report" | sed -n 's/^marks (ms x count)://p' | tr ' ' '\n' | awk -Fx '{n += $2} END {print n + 0}')
   unjudged=$(echo "$report" | sed -n 's/^unjudged marks: \([0-9]*\).*/\1/p')
   lost=$(echo "$report" | sed -n 's/^lost stretches://p' | grep -o ' ms' | wc -l)
